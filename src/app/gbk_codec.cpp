@@ -1,0 +1,90 @@
+#include "app/gbk_codec.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <QStringDecoder>
+#include <QStringEncoder>
+#endif
+
+#include "text/fixed_texts.h"
+
+namespace dialer {
+
+#ifdef Q_OS_WIN
+// Qt's own Windows builds come without ICU, so GBK goes through code page 936.
+static constexpr UINT kGbkCodePage = 936;
+
+QString GbkToQString(std::string_view gbk) {
+  if (gbk.empty()) return {};
+  const int size = static_cast<int>(gbk.size());
+  const int wide = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), size, nullptr, 0);
+  QString result(wide, Qt::Uninitialized);
+  MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), size,
+                      reinterpret_cast<wchar_t*>(result.data()), wide);
+  return result;
+}
+
+Text Utf16ToGbk(std::u16string_view text) {
+  if (text.empty()) return {};
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(kGbkCodePage, 0, wide, size, nullptr, 0, "?", nullptr);
+  Text result(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(kGbkCodePage, 0, wide, size, result.data(), bytes, "?", nullptr);
+  return result;
+}
+#else
+QString GbkToQString(std::string_view gbk) {
+  QStringDecoder decoder("GBK");
+  return decoder(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
+}
+
+Text Utf16ToGbk(std::u16string_view text) {
+  Text result;
+  result.reserve(text.size() * 2);
+  QStringEncoder encoder("GBK");
+  // Encode one character (one or two code units) at a time so that a character
+  // GBK cannot hold becomes exactly one "?", whatever the backend substitutes.
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t units = 1;
+    if (QChar::isHighSurrogate(text[i]) && i + 1 < text.size() &&
+        QChar::isLowSurrogate(text[i + 1]))
+      units = 2;
+    const QStringView one(text.data() + i, static_cast<qsizetype>(units));
+    i += units;
+    if (one.front().unicode() < 0x80) {
+      result.push_back(static_cast<char>(one.front().unicode()));
+      continue;
+    }
+    encoder.resetState();
+    const QByteArray bytes = encoder.encode(one);
+    // ICU substitutes 0x1A for an unmappable character; a real GBK character
+    // is always two (or four) bytes from 0x81 up.
+    if (encoder.hasError() || bytes.isEmpty() || static_cast<unsigned char>(bytes[0]) < 0x81)
+      result.push_back('?');
+    else
+      result.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  return result;
+}
+#endif
+
+QString GbkToMultiline(std::string_view gbk) {
+  QString text = GbkToQString(gbk);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+Text QStringToGbk(const QString& text) {
+  return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                        static_cast<std::size_t>(text.size())));
+}
+
+bool GbkCodecWorks() {
+  // "拨号;" both ways, byte for byte.
+  const QString dial = QString::fromUtf8("\xE6\x8B\xA8\xE5\x8F\xB7;");
+  return GbkToQString(texts::kDialPrefix) == dial && QStringToGbk(dial) == texts::kDialPrefix;
+}
+
+}  // namespace dialer

@@ -1,0 +1,102 @@
+// Every fixed text of the program, as the GBK bytes it shows, sends and compares.
+// Generated once from the Chinese in the comments; tests/gui/gbk_codec_test.cpp
+// decodes each one back and compares it with that Chinese.
+#pragma once
+
+#include <string_view>
+
+namespace dialer::texts {
+
+// Window and controls
+// "批量打电话工具(使用前确保手机和电脑在同一WIFI下)"
+inline constexpr std::string_view kWindowCaption = "\xC5\xFA\xC1\xBF\xB4\xF2\xB5\xE7\xBB\xB0\xB9\xA4\xBE\xDF\x28\xCA\xB9\xD3\xC3\xC7\xB0\xC8\xB7\xB1\xA3\xCA\xD6\xBB\xFA\xBA\xCD\xB5\xE7\xC4\xD4\xD4\xDA\xCD\xAC\xD2\xBB\x57\x49\x46\x49\xCF\xC2\x29";
+// "在手机端输入此IP:"
+inline constexpr std::string_view kLabel1Caption = "\xD4\xDA\xCA\xD6\xBB\xFA\xB6\xCB\xCA\xE4\xC8\xEB\xB4\xCB\x49\x50\x3A";
+// "单个拨号_测试用"
+inline constexpr std::string_view kButton1Caption = "\xB5\xA5\xB8\xF6\xB2\xA6\xBA\xC5\x5F\xB2\xE2\xCA\xD4\xD3\xC3";
+// "无法连接点这里"
+inline constexpr std::string_view kButton2Caption = "\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3\xB5\xE3\xD5\xE2\xC0\xEF";
+// "手机号:"
+inline constexpr std::string_view kLabel2Caption = "\xCA\xD6\xBB\xFA\xBA\xC5\x3A";
+// "导入号码文本(以换行符分割)_也可直接拖进来"
+inline constexpr std::string_view kButton3Caption = "\xB5\xBC\xC8\xEB\xBA\xC5\xC2\xEB\xCE\xC4\xB1\xBE\x28\xD2\xD4\xBB\xBB\xD0\xD0\xB7\xFB\xB7\xD6\xB8\xEE\x29\x5F\xD2\xB2\xBF\xC9\xD6\xB1\xBD\xD3\xCD\xCF\xBD\xF8\xC0\xB4";
+// "当前手机状态_未知"
+inline constexpr std::string_view kStatusUnknown = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\xFA\xD7\xB4\xCC\xAC\x5F\xCE\xB4\xD6\xAA";
+// "开\r\n\r\n始\r\n\r\n自\r\n\r\n动\r\n\r\n批\r\n\r\n量\r\n\r\n拨\r\n\r\n号" (开始自动批量拨号, one character per line)
+inline constexpr std::string_view kButton4Caption = "\xBF\xAA\x0D\x0A\x0D\x0A\xCA\xBC\x0D\x0A\x0D\x0A\xD7\xD4\x0D\x0A\x0D\x0A\xB6\xAF\x0D\x0A\x0D\x0A\xC5\xFA\x0D\x0A\x0D\x0A\xC1\xBF\x0D\x0A\x0D\x0A\xB2\xA6\x0D\x0A\x0D\x0A\xBA\xC5";
+// "停止"
+inline constexpr std::string_view kButton5Caption = "\xCD\xA3\xD6\xB9";
+// "批量拨号助手 v1.0"
+inline constexpr std::string_view kLabel4Caption = "\xC5\xFA\xC1\xBF\xB2\xA6\xBA\xC5\xD6\xFA\xCA\xD6\x20\x76\x31\x2E\x30";
+// "菜单"
+inline constexpr std::string_view kMenuCaption = "\xB2\xCB\xB5\xA5";
+// "标记"
+inline constexpr std::string_view kMenuMarkCaption = "\xB1\xEA\xBC\xC7";
+// "复制"
+inline constexpr std::string_view kMenuCopyCaption = "\xB8\xB4\xD6\xC6";
+
+// Number list
+// "序号"
+inline constexpr std::string_view kHeaderSerial = "\xD0\xF2\xBA\xC5";
+// "电话号码"
+inline constexpr std::string_view kHeaderNumber = "\xB5\xE7\xBB\xB0\xBA\xC5\xC2\xEB";
+// "状态"
+inline constexpr std::string_view kHeaderStatus = "\xD7\xB4\xCC\xAC";
+// "标注"
+inline constexpr std::string_view kHeaderMark = "\xB1\xEA\xD7\xA2";
+// "OK"
+inline constexpr std::string_view kRowDone = "\x4F\x4B";
+// "标注"
+inline constexpr std::string_view kRowMark = "\xB1\xEA\xD7\xA2";
+// "文本文件"
+inline constexpr std::string_view kFileFilterName = "\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE";
+
+// Message boxes
+// "信息：" (full-width colon)
+inline constexpr std::string_view kDefaultMessageTitle = "\xD0\xC5\xCF\xA2\xA3\xBA";
+// "手机端已连接"
+inline constexpr std::string_view kPhoneConnected = "\xCA\xD6\xBB\xFA\xB6\xCB\xD2\xD1\xC1\xAC\xBD\xD3";
+// "手机端已断开"
+inline constexpr std::string_view kPhoneDisconnected = "\xCA\xD6\xBB\xFA\xB6\xCB\xD2\xD1\xB6\xCF\xBF\xAA";
+// "在手机上分别输入以下三个IP地址试试看"
+inline constexpr std::string_view kAddressListTitle = "\xD4\xDA\xCA\xD6\xBB\xFA\xC9\xCF\xB7\xD6\xB1\xF0\xCA\xE4\xC8\xEB\xD2\xD4\xCF\xC2\xC8\xFD\xB8\xF6\x49\x50\xB5\xD8\xD6\xB7\xCA\xD4\xCA\xD4\xBF\xB4";
+
+// Fatal error box
+// "错误"
+inline constexpr std::string_view kFatalTitle = "\xB4\xED\xCE\xF3";
+// "运行时出错!"
+inline constexpr std::string_view kFatalHeading = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED\x21";
+// "错误代码："
+inline constexpr std::string_view kFatalCodeLabel = "\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA";
+// "错误信息："
+inline constexpr std::string_view kFatalMessageLabel = "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";
+// "数组成员引用下标超出定义范围"
+inline constexpr std::string_view kErrorIndexPastEnd = "\xCA\xFD\xD7\xE9\xB3\xC9\xD4\xB1\xD2\xFD\xD3\xC3\xCF\xC2\xB1\xEA\xB3\xAC\xB3\xF6\xB6\xA8\xD2\xE5\xB7\xB6\xCE\xA7";
+// "数组成员引用下标必须大于等于1"
+inline constexpr std::string_view kErrorIndexBelowOne = "\xCA\xFD\xD7\xE9\xB3\xC9\xD4\xB1\xD2\xFD\xD3\xC3\xCF\xC2\xB1\xEA\xB1\xD8\xD0\xEB\xB4\xF3\xD3\xDA\xB5\xC8\xD3\xDA\x31";
+// "分配 %d 字节内存失败!" (%d is replaced by the byte count)
+inline constexpr std::string_view kErrorAllocation = "\xB7\xD6\xC5\xE4\x20\x25\x64\x20\xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC\x21";
+// "载入启动窗口失败"
+inline constexpr std::string_view kErrorWindowLoad = "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC";
+
+// Phone link
+// "拨号;" (B2 A6 BA C5 3B)
+inline constexpr std::string_view kDialPrefix = "\xB2\xA6\xBA\xC5\x3B";
+// "BCDH"
+inline constexpr std::string_view kCodeOutgoing = "\x42\x43\x44\x48";
+// "DHDJ"
+inline constexpr std::string_view kCodeIncoming = "\x44\x48\x44\x4A";
+// "ZZTH"
+inline constexpr std::string_view kCodeInCall = "\x5A\x5A\x54\x48";
+// "DHGD"
+inline constexpr std::string_view kCodeHungUp = "\x44\x48\x47\x44";
+// "当前手机状态_拨出电话"
+inline constexpr std::string_view kStatusOutgoing = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\xFA\xD7\xB4\xCC\xAC\x5F\xB2\xA6\xB3\xF6\xB5\xE7\xBB\xB0";
+// "当前手机状态_电话打进"
+inline constexpr std::string_view kStatusIncoming = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\xFA\xD7\xB4\xCC\xAC\x5F\xB5\xE7\xBB\xB0\xB4\xF2\xBD\xF8";
+// "当前手机状态_正在通话"
+inline constexpr std::string_view kStatusInCall = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\xFA\xD7\xB4\xCC\xAC\x5F\xD5\xFD\xD4\xDA\xCD\xA8\xBB\xB0";
+// "当前手机状态_电话挂断"
+inline constexpr std::string_view kStatusHungUp = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\xFA\xD7\xB4\xCC\xAC\x5F\xB5\xE7\xBB\xB0\xB9\xD2\xB6\xCF";
+
+}  // namespace dialer::texts

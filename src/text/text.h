@@ -1,0 +1,37 @@
+// Texts are GBK byte strings. An absent text and the empty text are the same
+// value here: the empty std::string.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dialer {
+
+using Text = std::string;
+using TextList = std::vector<Text>;
+
+// All parts joined in order; empty parts add nothing.
+Text ConcatText(std::initializer_list<std::string_view> parts);
+
+// Byte-wise comparison as unsigned values; a leading part of the other text is
+// the smaller. Returns <0, 0 or >0.
+int CompareText(std::string_view a, std::string_view b);
+
+// Splits at every whole occurrence of the delimiter. A byte from 0x80 up starts a
+// two-byte character, and the delimiter is never matched on its second byte.
+// A delimiter at the very end adds no empty last piece.
+TextList SplitText(std::string_view text, std::string_view delimiter);
+
+// The bytes before the first zero byte (all of them when there is none).
+Text BytesToText(std::string_view bytes);
+
+Text IntToText(std::int32_t value);
+
+// Element at a position counted from 1. Below 1 raises FatalError code 4, past
+// the end code 1; it never returns then.
+const Text& ElementAt(const TextList& list, int position);
+
+}  // namespace dialer

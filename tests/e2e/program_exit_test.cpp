@@ -1,0 +1,55 @@
+// The program's two ends, seen from outside as exit codes.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+
+namespace {
+
+struct ProbeRun {
+  int exitCode;
+  QString out;
+};
+
+ProbeRun RunProbe(const QString& mode) {
+  QProcess process;
+  process.start(QStringLiteral(DIALER_BIN_DIR "/program_probe"), {mode});
+  EXPECT_TRUE(process.waitForFinished(30000)) << mode.toStdString();
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+TEST(ProgramExitTest, ClosingTheWindowEndsWithZeroAndRunsTheExitStepOnce) {
+  for (const char* mode : {"close", "esc"}) {
+    const ProbeRun run = RunProbe(QString::fromLatin1(mode));
+    EXPECT_EQ(run.exitCode, 0) << mode;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("shown 1 1"))) << mode;
+    EXPECT_EQ(run.out.count(QStringLiteral("exit-step")), 1) << mode;
+  }
+}
+
+TEST(ProgramExitTest, FatalErrorEndsWithMinusOneAndNoExitStep) {
+  const ProbeRun run = RunProbe(QStringLiteral("fatal"));
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_FALSE(run.out.contains(QStringLiteral("exit-step")));
+}
+
+TEST(ProgramExitTest, FailedAllocationInAHandlerIsFatal) {
+  const ProbeRun run = RunProbe(QStringLiteral("alloc"));
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_TRUE(run.out.contains(QString::fromUtf8("box 错误"))) << run.out.toStdString();
+  EXPECT_FALSE(run.out.contains(QStringLiteral("exit-step")));
+}
+
+TEST(ProgramExitTest, RealProgramIgnoresItsCommandLine) {
+  // Started with arguments the toolkit would otherwise act on, the program
+  // still comes up; it is then killed, since nothing closes it offscreen.
+  QProcess process;
+  process.start(QStringLiteral(DIALER_BIN_DIR "/batch-dialer"),
+                {QStringLiteral("-platform"), QStringLiteral("nonexistent")});
+  ASSERT_TRUE(process.waitForStarted(10000));
+  EXPECT_FALSE(process.waitForFinished(1500));
+  process.kill();
+  process.waitForFinished(5000);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// Runs the program's real start-up and ends it the way the first argument
+// says: "close" (the window's close), "esc" (Esc key to a control), "fatal"
+// (FatalError with code 1), "alloc" (a failed allocation inside a handler).
+// Prints "exit-step" when the exit step runs.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "text/fatal_error.h"
+#include "text/fixed_texts.h"
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "close";
+  dialer::ProgramHooks hooks;
+  hooks.port = 0;  // any free port; the probe must not need 12345
+  hooks.onExitStep = [] { std::puts("exit-step"); };
+  hooks.afterShow = [mode](dialer::MainWindow& window) {
+    std::printf("shown %d %d\n", window.isVisible() ? 1 : 0,
+                window.ipEdit->hasFocus() ? 1 : 0);
+    std::fflush(stdout);
+    if (mode == "close") {
+      window.close();
+    } else if (mode == "esc") {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(window.numberEdit, &press);
+    } else if (mode == "fatal") {
+      // The box would wait for a click; dismiss it from the event loop.
+      QTimer::singleShot(200, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->inherits("QMessageBox")) w->close();
+      });
+      dialer::FatalError(dialer::kErrorCodeIndexPastEnd, dialer::texts::kErrorIndexPastEnd);
+    } else if (mode == "alloc") {
+      QTimer::singleShot(200, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->inherits("QMessageBox")) {
+            std::printf("box %s\n", w->windowTitle().toUtf8().constData());
+            std::fflush(stdout);
+            w->close();
+          }
+      });
+      throw dialer::AllocationFailure(4096);
+    }
+  };
+  return dialer::RunProgram(argc, argv, hooks);
+}

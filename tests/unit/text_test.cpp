@@ -1,0 +1,141 @@
+#include "text/text.h"
+
+#include <gtest/gtest.h>
+
+#include "text/fatal_error.h"
+#include "text/fixed_texts.h"
+#include "unit_support.h"
+
+namespace dialer {
+namespace {
+
+using test::FatalErrorRaised;
+using test::Hex;
+using namespace std::string_literals;
+
+struct SplitCase {
+  const char* name;
+  std::string text;
+  std::string delimiter;
+  TextList expected;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitTextTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTextTest, Splits) {
+  const SplitCase& c = GetParam();
+  EXPECT_EQ(SplitText(c.text, c.delimiter), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitTextTest,
+    testing::Values(
+        SplitCase{"EmptyText", "", ";", {}},
+        SplitCase{"EmptyTextEmptyDelimiter", "", "", {}},
+        SplitCase{"EmptyDelimiterKeepsWhole", "a;b", "", {"a;b"}},
+        SplitCase{"TrailingDelimiterAddsNothing", "BCDH;", ";", {"BCDH"}},
+        SplitCase{"DelimiterAloneIsOneEmpty", ";", ";", {""}},
+        SplitCase{"TwoLeadingDelimiters", ";;x", ";", {"", "", "x"}},
+        SplitCase{"ThreeLinesNoFinalEnd", "111\r\n222\r\n333", "\r\n", {"111", "222", "333"}},
+        SplitCase{"ThreeLinesFinalEnd", "111\r\n222\r\n333\r\n", "\r\n", {"111", "222", "333"}},
+        SplitCase{"DoubleEndAtEnd", "111\r\n\r\n", "\r\n", {"111", ""}},
+        SplitCase{"EmptyLineInMiddle", "111\r\n\r\n222", "\r\n", {"111", "", "222"}},
+        SplitCase{"BareLineFeedsStay", "111\n222\n", "\r\n", {"111\n222\n"}},
+        SplitCase{"LoneCarriageReturnStays", "1\r2\r\n3", "\r\n", {"1\r2", "3"}},
+        SplitCase{"OnlyLineEnd", "\r\n", "\r\n", {""}},
+        // 0xB2 takes the ";" after it as its second byte.
+        SplitCase{"LeadByteSwallowsDelimiter", "\xB2;x;y", ";", {"\xB2;x", "y"}},
+        // A number ending in an unpaired lead byte hides the CR LF after it.
+        SplitCase{"LeadByteBeforeLineEnd", "12\xB2\r\n34\r\n5", "\r\n", {"12\xB2\r\n34", "5"}},
+        SplitCase{"LeadByteLastStopsScan", "a;\xB2", ";", {"a", "\xB2"}},
+        SplitCase{"WholeCharactersBeforeDelimiter", "\xB2\xA6\xBA\xC5;123", ";",
+                  {"\xB2\xA6\xBA\xC5", "123"}},
+        SplitCase{"DelimiterLongerThanText", "ab", "abc", {"ab"}}),
+    [](const testing::TestParamInfo<SplitCase>& p) { return p.param.name; });
+
+TEST(TextTest, ConcatJoinsInOrderAndSkipsEmpty) {
+  EXPECT_EQ(ConcatText({texts::kDialPrefix, "123"}), Hex("B2 A6 BA C5 3B 31 32 33"));
+  EXPECT_EQ(ConcatText({"", "a", "", "bc"}), "abc");
+  EXPECT_EQ(ConcatText({"", ""}), "");
+}
+
+TEST(TextTest, CompareIsUnsignedBytewise) {
+  struct Case {
+    std::string a, b;
+    int sign;
+  } cases[] = {
+      {"", "", 0},          {"abc", "abc", 0},        {"ab", "abc", -1},
+      {"abc", "ab", 1},     {"\x7F", "\x80", -1},     {"\xB2\xA6", "\xB2\xA5", 1},
+      {"a\xFF", "b", -1},   {"", "a", -1},
+  };
+  for (const Case& c : cases) {
+    const int r = CompareText(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(TextTest, BytesToTextEndsAtFirstZero) {
+  EXPECT_EQ(BytesToText("DHGD\0;xyz"s), "DHGD");
+  EXPECT_EQ(BytesToText("\0abc"s), "");
+  EXPECT_EQ(BytesToText(""), "");
+  EXPECT_EQ(BytesToText("\xB2\xA6"), "\xB2\xA6");
+}
+
+TEST(TextTest, IntToTextPlainDecimal) {
+  EXPECT_EQ(IntToText(0), "0");
+  EXPECT_EQ(IntToText(7), "7");
+  EXPECT_EQ(IntToText(1000000), "1000000");
+  EXPECT_EQ(IntToText(-42), "-42");
+  EXPECT_EQ(IntToText(INT32_MIN), "-2147483648");
+}
+
+TEST(ElementAtTest, ReturnsElementsInsideTheList) {
+  const TextList list{"a", "", "c"};
+  EXPECT_EQ(ElementAt(list, 1), "a");
+  EXPECT_EQ(ElementAt(list, 2), "");
+  EXPECT_EQ(ElementAt(list, 3), "c");
+}
+
+TEST(ElementAtTest, OutsideRaisesTheRightFatalError) {
+  struct Case {
+    TextList list;
+    int position;
+    int code;
+    std::string_view message;
+  } cases[] = {
+      {{}, 1, 1, texts::kErrorIndexPastEnd},
+      {{"a"}, 2, 1, texts::kErrorIndexPastEnd},
+      {{"a"}, 0, 4, texts::kErrorIndexBelowOne},
+      // Below 1 is tested first, even on an empty list.
+      {{}, -1, 4, texts::kErrorIndexBelowOne},
+  };
+  for (const Case& c : cases) {
+    try {
+      ElementAt(c.list, c.position);
+      ADD_FAILURE() << "no fatal error at " << c.position;
+    } catch (const FatalErrorRaised& e) {
+      EXPECT_EQ(e.code, c.code);
+      EXPECT_EQ(e.message, c.message);
+    }
+  }
+}
+
+TEST(FatalErrorTest, BoxTextLayout) {
+  EXPECT_EQ(FatalErrorText(1, texts::kErrorIndexPastEnd),
+            ConcatText({texts::kFatalHeading, "\r\n\r\n", texts::kFatalCodeLabel, "1\r\n\r\n",
+                        texts::kFatalMessageLabel, texts::kErrorIndexPastEnd, "\r\n"}));
+  EXPECT_EQ(FatalErrorText(std::nullopt, texts::kErrorWindowLoad),
+            ConcatText({texts::kFatalHeading, "\r\n\r\n", texts::kFatalMessageLabel,
+                        texts::kErrorWindowLoad, "\r\n"}));
+}
+
+TEST(FatalErrorTest, AllocationMessageCarriesTheCount) {
+  // "分配 " + count + " 字节内存失败!"
+  EXPECT_EQ(AllocationFailureMessage(1024),
+            ConcatText({Hex("B7 D6 C5 E4 20"), "1024", Hex("20 D7 D6 BD DA C4 DA B4 E6 CA A7 B0 DC 21")}));
+}
+
+}  // namespace
+}  // namespace dialer
