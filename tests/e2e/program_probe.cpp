@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <new>
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   hooks.onExitStep = [] { std::puts("exit-step"); };
   hooks.afterShow = [mode](dialer::MainWindow& window) {
     std::printf("shown %d %d\n", window.isVisible() ? 1 : 0,
-                window.ipEdit->hasFocus() ? 1 : 0);
+                window.focusWidget() == window.ipEdit ? 1 : 0);
     std::fflush(stdout);
     if (mode == "close") {
       window.close();
@@ -30,11 +31,22 @@ int main(int argc, char** argv) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(window.numberEdit, &press);
     } else if (mode == "fatal") {
-      // The box would wait for a click; dismiss it from the event loop.
-      QTimer::singleShot(200, [] {
+      // A handler of the window that would keep printing if it still ran.
+      QObject::connect(window.timer, &QTimer::timeout, window.timer, [] { std::puts("tick"); });
+      window.timer->start(10);
+      // The box would wait for a click; report it and dismiss it from its loop.
+      QTimer::singleShot(300, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
-          if (w->inherits("QMessageBox")) w->close();
+          if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            std::printf("title %s\nicon %d buttons %d\ntext %s|\n",
+                        box->windowTitle().toUtf8().constData(), static_cast<int>(box->icon()),
+                        static_cast<int>(box->buttons().size()), box->text().toUtf8().constData());
+            std::fflush(stdout);
+            box->close();
+          }
       });
+      std::puts("fatal-raised");
+      std::fflush(stdout);
       dialer::FatalError(dialer::kErrorCodeIndexPastEnd, dialer::texts::kErrorIndexPastEnd);
     } else if (mode == "alloc") {
       QTimer::singleShot(200, [] {

@@ -134,6 +134,7 @@ TEST(MainWindowTest, EscClosesFromEveryControlShiftEscDoesNot) {
 TEST(MainWindowTest, EnterPressesNoButtonAndMovesNoFocus) {
   WindowFixture f;
   f.window->show();
+  QApplication::setActiveWindow(f.window.get());
   int clicks = 0;
   for (auto* b : f.window->findChildren<QPushButton*>())
     QObject::connect(b, &QPushButton::clicked, b, [&clicks] { ++clicks; });
@@ -142,7 +143,7 @@ TEST(MainWindowTest, EnterPressesNoButtonAndMovesNoFocus) {
   f.window->numberEdit->setFocus();
   QTest::keyClick(f.window->numberEdit, Qt::Key_Return);
   EXPECT_EQ(clicks, 0);
-  EXPECT_TRUE(f.window->numberEdit->hasFocus());
+  EXPECT_EQ(f.window->focusWidget(), f.window->numberEdit);
 }
 
 }  // namespace
