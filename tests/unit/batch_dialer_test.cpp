@@ -209,15 +209,20 @@ TEST(BatchDialerTest, SendThatRunsATickWithinDialsOnce) {
   rig.Tick();
   rig.callEnds = 1;
   TextList sent;
+  bool reentered = false;
   BatchDialer::Sender send;
   send = [&](std::string_view number) {
     sent.emplace_back(number);
-    rig.dialer.Tick(rig.state, rig.callEnds, rig.list, send);
+    if (!reentered) {
+      reentered = true;
+      rig.dialer.Tick(rig.state, rig.callEnds, rig.list, send);
+    }
     return true;
   };
   rig.dialer.Tick(rig.state, rig.callEnds, rig.list, send);
   EXPECT_EQ(sent, TextList{"222"});
   EXPECT_EQ(rig.state.rowCursor, 1);
+  EXPECT_EQ(rig.list.Marks(), "x..");
   // The guard is released: a later call end is still seen.
   rig.callEnds = 2;
   rig.dialer.Tick(rig.state, rig.callEnds, rig.list, send);
