@@ -6,8 +6,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "app/gbk_codec.h"
 #include "gui_test_support.h"
@@ -25,13 +30,22 @@ using test::WindowFixture;
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-long long ResidentKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+// ASan keeps freed blocks in quarantine, so the resident size grows whatever
+// the program holds; the allocator's count of live bytes is the measure here.
+long long MemoryInUseKiB() {
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024);
+}
+#else
+// The resident size: what the flood would grow if it were kept anywhere.
+long long MemoryInUseKiB() {
   std::ifstream statm("/proc/self/statm");
   long long sizePages = 0;
   long long residentPages = 0;
   statm >> sizePages >> residentPages;
   return residentPages * 4;  // 4 KiB pages
 }
+#endif
 
 // Bytes that hold no letter, so no status code, many ";" and many GBK lead
 // bytes, and no zero byte, so every read is decoded whole.
@@ -78,13 +92,13 @@ TEST(PhoneLinkFloodTest, HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurni
   };
   QObject::connect(&phone.Socket(), &QTcpSocket::bytesWritten, &phone.Socket(), refill);
 
-  const long long baseline = ResidentKiB();
+  const long long baseline = MemoryInUseKiB();
   long long peak = baseline;
   long long ticksDuringFlood = 0;
   QTimer ticker;
   ticker.setInterval(10);
   QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-    peak = std::max(peak, ResidentKiB());
+    peak = std::max(peak, MemoryInUseKiB());
     if (arrived > 0 && arrived < kTotal) ++ticksDuringFlood;
   });
   ticker.start();
@@ -93,10 +107,10 @@ TEST(PhoneLinkFloodTest, HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurni
   ASSERT_TRUE(WaitFor([&] { return arrived >= kTotal; }, std::chrono::seconds(100)));
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  peak = std::max(peak, ResidentKiB());
+  peak = std::max(peak, MemoryInUseKiB());
   std::printf(
       "flood: %lld MiB in %lld reads (largest %lld bytes) in %.1f s, %lld ticks; "
-      "resident %lld KiB before, peak %lld KiB (+%lld KiB)\n",
+      "memory in use %lld KiB before, peak %lld KiB (+%lld KiB)\n",
       kTotal / kMiB, reads, largestRead, seconds, ticksDuringFlood, baseline, peak,
       peak - baseline);
 
