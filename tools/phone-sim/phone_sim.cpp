@@ -216,6 +216,7 @@ class Phone {
   explicit Phone(const Options& options) : options_(options) {
     QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this] {
       connectTimer_.stop();
+      connected_ = true;
       Say("connected to " + Address());
     });
     QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { OnRead(); });
@@ -224,9 +225,7 @@ class Phone {
       QCoreApplication::exit(kExitOk);
     });
     QObject::connect(&socket_, &QTcpSocket::errorOccurred, &socket_, [this] {
-      if (socket_.state() == QAbstractSocket::ConnectedState ||
-          socket_.error() == QAbstractSocket::RemoteHostClosedError)
-        return;  // the disconnected signal follows
+      if (connected_) return;  // the disconnected signal follows
       Fail(socket_.errorString().toStdString());
     });
     connectTimer_.setSingleShot(true);
@@ -311,6 +310,7 @@ class Phone {
   std::deque<std::string> pending_;
   std::vector<Step> steps_;
   std::size_t step_ = 0;
+  bool connected_ = false;
   bool inCall_ = false;
   bool closingOurselves_ = false;
   int callsEnded_ = 0;
