@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 #include <string_view>
+
+#include "link/phone_status_tracker.h"
 
 namespace dialer {
 
 class MainWindow;
+class PhoneLinkServer;
 
 class PhoneLinkController : public QObject {
   Q_OBJECT
@@ -23,8 +27,20 @@ class PhoneLinkController : public QObject {
   // Call ends seen so far (in call, then hung up).
   long long CallEnds() const;
 
+  // The port the server listens on; 0 when it could not listen.
+  quint16 ServerPort() const;
+
+  PhoneLinkServer& Server() { return *server_; }
+
  private:
+  void OnClientEntered();
+  void OnClientLeft();
+  void OnDataArrived();
+  void OnTestDialClicked();
+
   MainWindow& window_;
+  PhoneLinkServer* server_ = nullptr;
+  PhoneStatusTracker tracker_;
 };
 
 }  // namespace dialer

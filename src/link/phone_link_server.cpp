@@ -1,0 +1,118 @@
+#include "link/phone_link_server.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <string>
+
+namespace dialer {
+
+std::ptrdiff_t PhoneLinkServer::ConnectionTable::IndexOf(const QTcpSocket* socket) const {
+  for (std::size_t i = 0; i < sockets.size(); ++i)
+    if (sockets[i] == socket) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+std::ptrdiff_t PhoneLinkServer::ConnectionTable::IndexOf(std::string_view client) const {
+  for (std::size_t i = 0; i < clients.size(); ++i)
+    if (CompareText(clients[i], client) == 0) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+PhoneLinkServer::PhoneLinkServer(QObject* parent) : QObject(parent) {
+  listener_ = new QTcpServer(this);
+  connect(listener_, &QTcpServer::newConnection, this, &PhoneLinkServer::AcceptPending);
+}
+
+PhoneLinkServer::~PhoneLinkServer() {
+  // The peers see their connections closed; our handlers hear nothing of it.
+  for (QTcpSocket* socket : table_.sockets) {
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    delete socket;
+  }
+  table_.sockets.clear();
+  table_.clients.clear();
+  listener_->close();
+}
+
+void PhoneLinkServer::Listen(quint16 port) {
+  listener_->close();
+  // IPv4 only, as the phone app connects to the address shown in 编辑框_IP.
+  if (!listener_->listen(QHostAddress::AnyIPv4, port)) listener_->close();
+}
+
+bool PhoneLinkServer::IsListening() const { return listener_->isListening(); }
+
+quint16 PhoneLinkServer::Port() const {
+  return listener_->isListening() ? listener_->serverPort() : 0;
+}
+
+void PhoneLinkServer::AcceptPending() {
+  // A ClientEntered handler may keep a box open; connections accepted in the
+  // meantime come through a nested call, and this loop then finds none left.
+  while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+    bool isIpv4 = false;
+    const quint32 ipv4 = socket->peerAddress().toIPv4Address(&isIpv4);
+    if (!isIpv4 || !IsListening()) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    socket->setParent(this);
+    socket->setReadBufferSize(kReadChunk);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { CloseFrom(socket); });
+
+    Text client = QHostAddress(ipv4).toString().toStdString() + ":" +
+                  std::to_string(static_cast<int>(socket->peerPort()));
+    table_.sockets.push_back(socket);
+    table_.clients.push_back(client);
+    Raise(&PhoneLinkServer::ClientEntered, std::move(client), Text());
+  }
+}
+
+void PhoneLinkServer::ReadFrom(QTcpSocket* socket) {
+  // At most one chunk is waiting here (the read buffer's size); the rest stays
+  // with the kernel until the next notice, so the window keeps its turn.
+  const QByteArray bytes = socket->readAll();
+  const std::ptrdiff_t index = table_.IndexOf(socket);
+  if (bytes.isEmpty() || index < 0 || !IsListening()) return;
+  Raise(&PhoneLinkServer::DataArrived, table_.clients[static_cast<std::size_t>(index)],
+        Text(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void PhoneLinkServer::CloseFrom(QTcpSocket* socket) {
+  const std::ptrdiff_t index = table_.IndexOf(socket);
+  if (index < 0) {
+    socket->deleteLater();
+    return;
+  }
+  Text client = std::move(table_.clients[static_cast<std::size_t>(index)]);
+  table_.sockets.erase(table_.sockets.begin() + index);
+  table_.clients.erase(table_.clients.begin() + index);
+  Raise(&PhoneLinkServer::ClientLeft, std::move(client), Text());
+  // Not before the handler is done: it may still look at the event.
+  socket->deleteLater();
+}
+
+void PhoneLinkServer::Raise(void (PhoneLinkServer::*signal)(), Text client, Text data) {
+  currentClient_ = std::move(client);
+  currentData_ = std::move(data);
+  emit(this->*signal)();
+  currentClient_.clear();
+  currentData_.clear();
+}
+
+bool PhoneLinkServer::SendToClient(std::string_view client, std::string_view data) {
+  if (client.empty()) return false;
+  const std::ptrdiff_t index = table_.IndexOf(client);
+  if (index < 0) return false;
+  if (data.empty()) return true;
+  QTcpSocket* socket = table_.sockets[static_cast<std::size_t>(index)];
+  if (socket->state() != QAbstractSocket::ConnectedState) return false;
+  const qint64 size = static_cast<qint64>(data.size());
+  return socket->write(data.data(), size) == size;
+}
+
+}  // namespace dialer

@@ -1,0 +1,77 @@
+// 服务器1: the TCP server the phone connects to. Every IPv4 interface, any
+// number of connections, all on the GUI thread. It knows nothing of what the
+// bytes mean; it raises three events and sends bytes to a named connection.
+#pragma once
+
+#include <QObject>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace dialer {
+
+class PhoneLinkServer : public QObject {
+  Q_OBJECT
+
+ public:
+  // Most bytes taken from one connection per read notice. A peer that sends
+  // faster than we decode waits in its own kernel buffers, not in ours.
+  static constexpr qint64 kReadChunk = 64 * 1024;
+
+  explicit PhoneLinkServer(QObject* parent = nullptr);
+  // Closes every connection without raising ClientLeft.
+  ~PhoneLinkServer() override;
+
+  // Listens on 0.0.0.0 at the port (0: any free port). A failure, such as the
+  // port being taken, leaves the server without a listening socket and says
+  // nothing.
+  void Listen(quint16 port);
+  bool IsListening() const;
+  // The port actually listened on; 0 without a listening socket.
+  quint16 Port() const;
+
+  // The client address ("a.b.c.d:port") of the event being handled; empty
+  // outside an event handler.
+  Text EventClient() const { return currentClient_; }
+  // The bytes of the DataArrived being handled; empty otherwise.
+  Text EventData() const { return currentData_; }
+
+  // Hands the bytes to the connection whose client address equals the given
+  // one byte for byte. Never waits: the bytes are queued and go out from the
+  // event loop. False for an empty or unknown address, a connection that is
+  // gone, or a refused write. No bytes to send is true.
+  bool SendToClient(std::string_view client, std::string_view data);
+
+  // Connections open now, in order of acceptance.
+  std::size_t ConnectionCount() const { return table_.sockets.size(); }
+
+ signals:
+  void ClientEntered();
+  void DataArrived();
+  void ClientLeft();
+
+ private:
+  // Two lists of equal length: entry i of one belongs to entry i of the other.
+  struct ConnectionTable {
+    std::vector<QTcpSocket*> sockets;
+    TextList clients;
+    std::ptrdiff_t IndexOf(const QTcpSocket* socket) const;
+    std::ptrdiff_t IndexOf(std::string_view client) const;
+  };
+
+  void AcceptPending();
+  void ReadFrom(QTcpSocket* socket);
+  void CloseFrom(QTcpSocket* socket);
+  void Raise(void (PhoneLinkServer::*signal)(), Text client, Text data);
+
+  QTcpServer* listener_ = nullptr;
+  ConnectionTable table_;
+  Text currentClient_;
+  Text currentData_;
+};
+
+}  // namespace dialer
