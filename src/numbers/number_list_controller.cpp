@@ -1,6 +1,7 @@
 #include "numbers/number_list_controller.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,7 +12,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUrl>
 #include <algorithm>
@@ -26,22 +26,22 @@ namespace {
 
 constexpr int kColumnWidths[kColumnCount] = {40, 120, 50, 50};
 
-// A list view that does not show its selection always: the selected row is
-// highlighted only while the list has the keyboard focus.
-class FocusedSelectionDelegate : public QStyledItemDelegate {
- public:
-  explicit FocusedSelectionDelegate(QAbstractItemView* view)
-      : QStyledItemDelegate(view), view_(view) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (!view_->hasFocus()) option->state &= ~QStyle::State_Selected;
+// Like a list view that does not show its selection always: the selected row
+// is highlighted only while the list has the keyboard focus. The style paints
+// the row's panel itself, so the highlight colour is what has to go.
+void ShowSelection(QAbstractItemView* view, bool shown) {
+  QPalette palette = view->palette();
+  const QPalette standard = QApplication::palette(view);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(
+        group, QPalette::Highlight,
+        shown ? standard.color(group, QPalette::Highlight) : palette.color(group, QPalette::Base));
+    palette.setColor(group, QPalette::HighlightedText,
+                     shown ? standard.color(group, QPalette::HighlightedText)
+                           : palette.color(group, QPalette::Text));
   }
-
- private:
-  QAbstractItemView* view_;
-};
+  view->setPalette(palette);
+}
 
 QString RunOpenFileDialog(QWidget* parent, const QString& initialFile) {
   QFileDialog dialog(parent);
@@ -90,7 +90,6 @@ NumberListController::~NumberListController() = default;
 void NumberListController::SetUpView() {
   QTableView* view = window_.listView;
   view->setModel(model_);
-  view->setItemDelegate(new FocusedSelectionDelegate(view));
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -107,6 +106,7 @@ void NumberListController::SetUpView() {
   palette.setColor(QPalette::Base, Qt::white);
   palette.setColor(QPalette::Text, Qt::black);
   view->setPalette(palette);
+  ShowSelection(view, view->hasFocus());
 
   // With millions of rows, fixed row heights keep the view from asking every
   // row for its size.
@@ -179,7 +179,8 @@ bool NumberListController::eventFilter(QObject* watched, QEvent* event) {
       // The press goes on to the list, which selects the row under it.
     }
   } else if (watched == window_.listView) {
-    if (type == QEvent::FocusIn || type == QEvent::FocusOut) window_.listView->viewport()->update();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+      ShowSelection(window_.listView, type == QEvent::FocusIn);
   }
   return QObject::eventFilter(watched, event);
 }
