@@ -65,7 +65,7 @@ inline DragOutcome DragAndDrop(QWidget* window, QPoint at, const QMimeData& data
 
 // Answers the next popup menu from inside its own event loop: chooses the
 // action with the keyboard, or dismisses the menu with Esc when there is none.
-// Gives up after about three seconds.
+// Gives up after about three seconds when no menu shows.
 class PopupAnswer {
  public:
   explicit PopupAnswer(QAction* choice) : choice_(choice) {
@@ -74,6 +74,7 @@ class PopupAnswer {
   }
 
   bool seen = false;
+  bool keyIgnored = false;
   QPoint shownAt;
 
  private:
@@ -86,12 +87,16 @@ class PopupAnswer {
     timer_.stop();
     seen = true;
     shownAt = menu->pos();
-    if (choice_ != nullptr) {
-      menu->setActiveAction(choice_);
-      QTest::keyClick(menu, Qt::Key_Return);
-    } else {
-      QTest::keyClick(menu, Qt::Key_Escape);
-    }
+    if (choice_ != nullptr) menu->setActiveAction(choice_);
+    // Through the popup's window, as a real key comes.
+    const Qt::Key key = choice_ != nullptr ? Qt::Key_Return : Qt::Key_Escape;
+    if (QWindow* handle = menu->windowHandle())
+      QTest::keyClick(handle, key);
+    else
+      QTest::keyClick(menu, key);
+    // A menu that ignored the key would keep its loop, and the test, waiting.
+    keyIgnored = menu->isVisible();
+    if (keyIgnored) menu->close();
   }
 
   QAction* choice_;
