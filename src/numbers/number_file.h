@@ -55,6 +55,10 @@ void FindLineEnds(const char* text, std::size_t begin, std::size_t end,
 void FindLineEnds(const char* text, std::size_t begin, std::size_t end,
                   std::vector<std::uint64_t>& ends);
 
+// At least as many as FindLineEnds will find: every line but the last ends
+// in an LF. Counted quickly, to size the offsets once.
+std::size_t LineEndBound(const char* text, std::size_t begin, std::size_t end);
+
 // Length of the line end that starts at `at` (1 for LF, 2 for CR LF).
 inline std::size_t LineEndLength(const char* text, std::size_t at) {
   return text[at] == '\r' ? 2 : 1;

@@ -136,16 +136,14 @@ int RowStore::AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk) 
 
   Block block;
   const char* bytes = text.bytes.data.get();
-  // Every line but the last ends in an LF, so this many is enough, exactly.
-  const auto lineFeeds =
-      static_cast<std::size_t>(std::count(bytes + text.begin, bytes + text.end, '\n'));
+  const std::size_t bound = LineEndBound(bytes, text.begin, text.end);
   std::size_t lines;
   if (text.end <= std::numeric_limits<std::uint32_t>::max()) {
-    block.ends32.reserve(lineFeeds + 1);
+    block.ends32.reserve(bound);
     FindLineEnds(bytes, text.begin, text.end, block.ends32);
     lines = block.ends32.size();
   } else {
-    block.ends64.reserve(lineFeeds + 1);
+    block.ends64.reserve(bound);
     FindLineEnds(bytes, text.begin, text.end, block.ends64);
     lines = block.ends64.size();
   }
