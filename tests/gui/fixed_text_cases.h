@@ -12,17 +12,14 @@ struct FixedTextCase {
 };
 
 inline const FixedTextCase kFixedTextCases[] = {
-    {"kWindowCaption", dialer::texts::kWindowCaption,
-     "批量打电话工具(使用前确保手机和电脑在同一WIFI下)"},
+    {"kWindowCaption", dialer::texts::kWindowCaption, "批量打电话工具(使用前确保手机和电脑在同一WIFI下)"},
     {"kLabel1Caption", dialer::texts::kLabel1Caption, "在手机端输入此IP:"},
     {"kButton1Caption", dialer::texts::kButton1Caption, "单个拨号_测试用"},
     {"kButton2Caption", dialer::texts::kButton2Caption, "无法连接点这里"},
     {"kLabel2Caption", dialer::texts::kLabel2Caption, "手机号:"},
-    {"kButton3Caption", dialer::texts::kButton3Caption,
-     "导入号码文本(以换行符分割)_也可直接拖进来"},
+    {"kButton3Caption", dialer::texts::kButton3Caption, "导入号码文本(以换行符分割)_也可直接拖进来"},
     {"kStatusUnknown", dialer::texts::kStatusUnknown, "当前手机状态_未知"},
-    {"kButton4Caption", dialer::texts::kButton4Caption,
-     "开\r\n\r\n始\r\n\r\n自\r\n\r\n动\r\n\r\n批\r\n\r\n量\r\n\r\n拨\r\n\r\n号"},
+    {"kButton4Caption", dialer::texts::kButton4Caption, "开\r\n\r\n始\r\n\r\n自\r\n\r\n动\r\n\r\n批\r\n\r\n量\r\n\r\n拨\r\n\r\n号"},
     {"kButton5Caption", dialer::texts::kButton5Caption, "停止"},
     {"kLabel4Caption", dialer::texts::kLabel4Caption, "批量拨号助手 v1.0"},
     {"kMenuCaption", dialer::texts::kMenuCaption, "菜单"},
