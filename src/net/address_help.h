@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include "text/text.h"
+
 namespace dialer {
 
 class MainWindow;
@@ -13,11 +15,21 @@ class AddressHelp : public QObject {
  public:
   explicit AddressHelp(MainWindow& window);
 
-  // The created handler's second step: the first address into 编辑框_IP.
+  // The created handler's second step: the first address into 编辑框_IP, or
+  // nothing when the PC has none.
   void FillIpEdit();
 
+  // 按钮2: every address in a box, one per line.
+  void ShowAddressList();
+
  private:
+  // The window's address lookup when it has one, else the system's; at most ten.
+  TextList Addresses() const;
+
   MainWindow& window_;
 };
+
+// The box text: 13 spaces, the address and CR LF, for each address.
+Text AddressListText(const TextList& addresses);
 
 }  // namespace dialer

@@ -1,20 +1,214 @@
 #include "numbers/number_list_controller.h"
 
-#include <stdexcept>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <algorithm>
 
+#include "app/gbk_codec.h"
 #include "app/main_window.h"
-#include "numbers/number_list.h"
+#include "numbers/number_list_model.h"
+#include "text/fixed_texts.h"
 
 namespace dialer {
+namespace {
 
-NumberListController::NumberListController(MainWindow& window) : QObject(&window), window_(window) {}
+constexpr int kColumnWidths[kColumnCount] = {40, 120, 50, 50};
+
+// Like a list view that does not show its selection always: the selected row
+// is highlighted only while the list has the keyboard focus. The style paints
+// the row's panel itself, so the highlight colour is what has to go.
+void ShowSelection(QAbstractItemView* view, bool shown) {
+  QPalette palette = view->palette();
+  const QPalette standard = QApplication::palette(view);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(
+        group, QPalette::Highlight,
+        shown ? standard.color(group, QPalette::Highlight) : palette.color(group, QPalette::Base));
+    palette.setColor(group, QPalette::HighlightedText,
+                     shown ? standard.color(group, QPalette::HighlightedText)
+                           : palette.color(group, QPalette::Text));
+  }
+  view->setPalette(palette);
+}
+
+QString RunOpenFileDialog(QWidget* parent, const QString& initialFile) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(GbkToQString(texts::kFileFilterName) + QStringLiteral(" (*.txt)"));
+  if (!initialFile.isEmpty()) dialog.selectFile(initialFile);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+bool LocalFilesOnly(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return false;
+  const QList<QUrl> urls = mime->urls();
+  return !urls.isEmpty() &&
+         std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// Accepts the drop in a kind the source allows: the one it proposes, else any.
+void AcceptDrop(QDropEvent* event) {
+  if (event->possibleActions() & event->proposedAction()) {
+    event->acceptProposedAction();
+    return;
+  }
+  for (Qt::DropAction action : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction}) {
+    if (event->possibleActions() & action) {
+      event->setDropAction(action);
+      event->accept();
+      return;
+    }
+  }
+  event->ignore();
+}
+
+}  // namespace
+
+NumberListController::NumberListController(MainWindow& window)
+    : QObject(&window), window_(window), model_(new NumberListModel(this)) {
+  SetUpView();
+  connect(window_.button3, &QPushButton::clicked, this, &NumberListController::ImportThroughDialog);
+}
 
 NumberListController::~NumberListController() = default;
 
-void NumberListController::RegisterDropTarget() {}
+void NumberListController::SetUpView() {
+  QTableView* view = window_.listView;
+  view->setModel(model_);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSortingEnabled(false);
+  view->setShowGrid(false);
+  view->setWordWrap(false);
+  view->setCornerButtonEnabled(false);
+  view->setDragDropMode(QAbstractItemView::NoDragDrop);
+  // Files dropped on the list go to the window, like everywhere else.
+  view->setAcceptDrops(false);
+  view->viewport()->setAcceptDrops(false);
 
-NumberList& NumberListController::List() { throw std::logic_error("number list not built yet"); }
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  view->setPalette(palette);
+  ShowSelection(view, view->hasFocus());
 
-int NumberListController::SelectedRow() const { return -1; }
+  // With millions of rows, fixed row heights keep the view from asking every
+  // row for its size.
+  QHeaderView* rows = view->verticalHeader();
+  rows->hide();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(view->fontMetrics().height() + 4);
+
+  // Header presses do nothing: with whole-row selection the view selects no
+  // column, and sorting is off.
+  QHeaderView* header = view->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSectionsMovable(false);
+  header->setHighlightSections(false);
+  header->setSortIndicatorShown(false);
+  header->setStretchLastSection(false);
+  for (int column = 0; column < kColumnCount; ++column)
+    view->setColumnWidth(column, kColumnWidths[column]);
+
+  view->installEventFilter(this);
+  view->viewport()->installEventFilter(this);
+}
+
+void NumberListController::RegisterDropTarget() {
+  window_.setAcceptDrops(true);
+  window_.installEventFilter(this);
+}
+
+NumberList& NumberListController::List() { return *model_; }
+
+int NumberListController::SelectedRow() const {
+  const QItemSelection selection = window_.listView->selectionModel()->selection();
+  return selection.isEmpty() ? -1 : selection.first().top();
+}
+
+void NumberListController::ImportNumberFile(const QString& path) { model_->ImportNumberFile(path); }
+
+void NumberListController::ImportThroughDialog() {
+  const auto& openFileDialog = window_.Services().openFileDialog;
+  const QString chosen = openFileDialog ? openFileDialog(&window_, lastChosenFile_)
+                                        : RunOpenFileDialog(&window_, lastChosenFile_);
+  if (chosen.isEmpty()) return;
+  lastChosenFile_ = chosen;
+  ImportNumberFile(chosen);
+}
+
+bool NumberListController::HandleDrag(QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  if (!LocalFilesOnly(drop->mimeData())) {
+    drop->ignore();
+    return true;
+  }
+  AcceptDrop(drop);
+  if (event->type() == QEvent::Drop) {
+    // Each file in the order the system lists them, each with serials from 1.
+    for (const QUrl& url : drop->mimeData()->urls()) ImportNumberFile(url.toLocalFile());
+  }
+  return true;
+}
+
+bool NumberListController::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == &window_) {
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
+      return HandleDrag(event);
+  } else if (watched == window_.listView->viewport()) {
+    if (type == QEvent::MouseButtonPress) {
+      auto* press = static_cast<QMouseEvent*>(event);
+      if (press->button() == Qt::RightButton) ShowPopup(press->globalPosition().toPoint());
+      // The press goes on to the list, which selects the row under it.
+    }
+  } else if (watched == window_.listView) {
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+      ShowSelection(window_.listView, type == QEvent::FocusIn);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void NumberListController::ShowPopup(const QPoint& screenPosition) {
+  // The popup's keys are its own: Esc closes the popup, not the window.
+  window_.menu->removeEventFilter(&window_);
+  QAction* chosen = window_.menu->exec(screenPosition);
+  // The command runs once the list has handled the press that opened the menu,
+  // so it acts on the row the press selected.
+  if (chosen == window_.markAction)
+    QMetaObject::invokeMethod(this, &NumberListController::MarkSelectedRow, Qt::QueuedConnection);
+  else if (chosen == window_.copyAction)
+    QMetaObject::invokeMethod(this, &NumberListController::CopySelectedNumber,
+                              Qt::QueuedConnection);
+}
+
+void NumberListController::MarkSelectedRow() {
+  List().SetCellText(SelectedRow(), MarkColumn, texts::kRowMark);
+}
+
+void NumberListController::CopySelectedNumber() {
+  const Text number = List().CellText(SelectedRow(), NumberColumn);
+  auto* mime = new QMimeData;
+  mime->setText(GbkToQString(number));
+  mime->setData(QString::fromLatin1(kGbkTextMimeType),
+                QByteArray(number.data(), static_cast<qsizetype>(number.size())));
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
 
 }  // namespace dialer

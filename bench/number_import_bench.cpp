@@ -1,0 +1,172 @@
+// Importing a number file of 1M and 10M lines (11-digit numbers, CR LF) into
+// the window's list, model and view together, against `wc -l` reading the
+// same file in the same run. Memory per row is what the import adds to the
+// heap beyond the file's own bytes.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/message_sink.h"
+#include "app/program_state.h"
+#include "numbers/number_list_controller.h"
+#include "numbers/number_list_model.h"
+#include "numbers/row_store.h"
+
+namespace dialer {
+namespace {
+
+class SilentMessages : public MessageSink {
+ public:
+  int ShowMessage(std::string_view, int, std::optional<Text>) override { return kResultOk; }
+};
+
+std::map<long, QString>& Files() {
+  static std::map<long, QString> files;
+  return files;
+}
+
+QString WriteNumberFile(const QString& dir, long lines) {
+  const QString path = dir + QStringLiteral("/numbers-%1.txt").arg(lines);
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(lines) * 13);
+  char line[16];
+  for (long i = 0; i < lines; ++i) {
+    std::snprintf(line, sizeof line, "1%010ld\r\n", (i * 7919) % 10000000000L);
+    bytes += line;
+  }
+  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+  return path;
+}
+
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Starts the peak resident size afresh, so that it shows this import only.
+void ResetPeakResident() {
+  if (std::FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", file);
+    std::fclose(file);
+  }
+}
+
+long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+  return 0;
+}
+
+void WcLines(benchmark::State& state) {
+  const std::string command = "wc -l < '" + Files()[state.range(0)].toStdString() + "' > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("wc failed");
+  state.SetBytesProcessed(state.iterations() * QFile(Files()[state.range(0)]).size());
+}
+
+struct Window {
+  Window() {
+    MainWindowServices services;
+    services.messages = &messages;
+    services.port = 0;
+    services.localAddresses = [] { return TextList{"192.168.1.20"}; };
+    window = std::make_unique<MainWindow>(state, std::move(services));
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  ProgramState state;
+  SilentMessages messages;
+  std::unique_ptr<MainWindow> window;
+};
+
+// Import and the view brought up to date: laid out and its visible rows painted.
+void ImportIntoList(benchmark::State& state) {
+  const QString path = Files()[state.range(0)];
+  const auto fileBytes = static_cast<double>(QFile(path).size());
+  double bytesPerRow = 0;
+  double peakMiB = 0;
+  double peakOverBaseMiB = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<Window>();
+    QTableView* view = window->window->listView;
+    const std::size_t heapBefore = HeapInUse();
+    ResetPeakResident();
+    const long residentBefore = StatusKiB("VmRSS");
+    state.ResumeTiming();
+
+    window->window->Numbers().ImportNumberFile(path);
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+
+    state.PauseTiming();
+    const int rows = window->window->Numbers().Model().rowCount();
+    if (rows != state.range(0)) state.SkipWithError("wrong row count");
+    bytesPerRow = (static_cast<double>(HeapInUse() - heapBefore) - fileBytes) / rows;
+    peakMiB = StatusKiB("VmHWM") / 1024.0;
+    peakOverBaseMiB = (StatusKiB("VmHWM") - residentBefore) / 1024.0;
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_row"] = bytesPerRow;
+  state.counters["peak_MiB"] = peakMiB;
+  state.counters["peak_over_start_MiB"] = peakOverBaseMiB;
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fileBytes));
+}
+
+// The core alone: read, scan, rows in the store.
+void ImportIntoStore(benchmark::State& state) {
+  const std::filesystem::path path = Files()[state.range(0)].toStdString();
+  double bytesPerRow = 0;
+  for (auto _ : state) {
+    RowStore store;
+    ImportNumberFile(store, path, nullptr);
+    state.PauseTiming();
+    const auto fileBytes = static_cast<double>(std::filesystem::file_size(path));
+    bytesPerRow = (static_cast<double>(store.HeldBytes()) - fileBytes) / store.RowCount();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_row"] = bytesPerRow;
+}
+
+BENCHMARK(WcLines)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ImportIntoList)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ImportIntoStore)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace dialer
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  benchmark::Initialize(&argc, argv);
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QTemporaryDir dir;
+  for (long lines : {1'000'000L, 10'000'000L})
+    dialer::Files()[lines] = dialer::WriteNumberFile(dir.path(), lines);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

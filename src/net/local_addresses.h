@@ -1,0 +1,16 @@
+// The PC's own IPv4 addresses, worked out anew at every call.
+#pragma once
+
+#include "text/text.h"
+
+namespace dialer {
+
+inline constexpr std::size_t kMaxLocalAddresses = 10;
+
+// Dotted-quad IPv4 addresses of the network interfaces that are up and running,
+// loopback left out, in the order the system lists them; at most ten. The
+// host name is no help on Linux, where it usually resolves to 127.0.1.1, an
+// address no phone can reach.
+TextList LocalAddressList();
+
+}  // namespace dialer

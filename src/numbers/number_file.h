@@ -1,0 +1,67 @@
+// Number files: a whole file's bytes, one number per line. Reading, the text
+// encodings we recognise by their byte-order mark, and the line scan.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+namespace dialer {
+
+// UTF-16 code units (host order) to GBK, "?" for what GBK cannot hold. The
+// toolkit edge supplies the real one; without it only ASCII survives.
+using Utf16ToGbkFunction = std::function<Text(std::u16string_view)>;
+
+// Bytes in one allocation of their own, so the list can keep them as they are
+// instead of copying every number out of them.
+struct ByteBlock {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+
+  std::string_view View() const { return {data.get(), size}; }
+  static ByteBlock Copy(std::string_view bytes);
+};
+
+// The whole file, or nothing when it is missing, not a regular file, or cannot
+// be read. Only regular files: a pipe or a device could block or never end.
+ByteBlock ReadWholeFile(const std::filesystem::path& path);
+
+// Where the number text lies in a file's bytes once the byte-order marks and
+// the first zero byte have had their say.
+struct NumberText {
+  ByteBlock bytes;        // possibly replaced (a UTF-16 file is converted)
+  std::size_t begin = 0;  // after a UTF-8 byte-order mark
+  std::size_t end = 0;    // before the first zero byte
+};
+
+// A UTF-16 file (LE or BE, by its mark) is converted to GBK first; a UTF-8 mark
+// is skipped; then the text stops at the first zero byte.
+NumberText DecodeNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
+
+// Finds the lines of text[begin, end) and appends the end offset of each. A
+// line ends at CR LF or at an LF with no CR before it; a lone CR stays in its
+// line. A byte from 0x80 up starts a two-byte character and hides the byte
+// after it, whatever that is. A line end at the very end adds no line; an
+// empty text has none. The next line starts after its predecessor's end: one
+// byte on when that byte is LF, two when it is CR.
+void FindLineEnds(const char* text, std::size_t begin, std::size_t end,
+                  std::vector<std::uint32_t>& ends);
+void FindLineEnds(const char* text, std::size_t begin, std::size_t end,
+                  std::vector<std::uint64_t>& ends);
+
+// At least as many as FindLineEnds will find: every line but the last ends
+// in an LF. Counted quickly, to size the offsets once.
+std::size_t LineEndBound(const char* text, std::size_t begin, std::size_t end);
+
+// Length of the line end that starts at `at` (1 for LF, 2 for CR LF).
+inline std::size_t LineEndLength(const char* text, std::size_t at) {
+  return text[at] == '\r' ? 2 : 1;
+}
+
+}  // namespace dialer

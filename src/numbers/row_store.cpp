@@ -1,0 +1,182 @@
+#include "numbers/row_store.h"
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+#include "text/fatal_error.h"
+#include "text/fixed_texts.h"
+
+namespace dialer {
+namespace {
+
+// Where a cell's text is, two bits per cell: nowhere (empty), worked out from
+// the row's import (the serial from the row's place in it, the number from its
+// bytes), one of the two fixed texts the program writes, or kept aside.
+enum : std::uint8_t {
+  kEmpty = 0,
+  kFromImport = 1,  // SerialColumn and NumberColumn
+  kOk = 1,          // StatusColumn and MarkColumn
+  kOther = 2,
+  kMark = 3,  // StatusColumn and MarkColumn
+};
+
+constexpr std::uint8_t kCodeMask = 3;
+
+constexpr int Shift(int column) { return column * 2; }
+
+constexpr std::uint8_t kImportedRow =
+    kFromImport << Shift(SerialColumn) | kFromImport << Shift(NumberColumn);
+
+bool IsCell(int row, int column, int rowCount) {
+  return row >= 0 && row < rowCount && column >= 0 && column < kColumnCount;
+}
+
+std::uint64_t OtherKey(int row, int column) {
+  return static_cast<std::uint64_t>(row) * kColumnCount + static_cast<std::uint64_t>(column);
+}
+
+}  // namespace
+
+struct RowStore::Block {
+  ByteBlock bytes;
+  std::size_t textBegin = 0;
+  int firstRow = 0;
+  int rowCount = 0;
+  // End offset of each line in `bytes`; 32 bits wide while the text allows.
+  std::vector<std::uint32_t> ends32;
+  std::vector<std::uint64_t> ends64;
+
+  std::size_t End(int line) const {
+    const auto i = static_cast<std::size_t>(line);
+    return ends64.empty() ? ends32[i] : static_cast<std::size_t>(ends64[i]);
+  }
+};
+
+RowStore::RowStore() = default;
+RowStore::~RowStore() = default;
+
+int RowStore::AppendRow() {
+  if (rowCount_ == INT_MAX) throw AllocationFailure(1);
+  codes_.push_back(kEmpty);
+  return rowCount_++;
+}
+
+const RowStore::Block* RowStore::BlockOf(int row) const {
+  auto after = std::upper_bound(blocks_.begin(), blocks_.end(), row,
+                                [](int r, const Block& block) { return r < block.firstRow; });
+  if (after == blocks_.begin()) return nullptr;
+  const Block& block = *(after - 1);
+  return row < block.firstRow + block.rowCount ? &block : nullptr;
+}
+
+std::string_view RowStore::BlockNumber(const Block& block, int row) const {
+  const int line = row - block.firstRow;
+  const char* text = block.bytes.data.get();
+  std::size_t start = block.textBegin;
+  if (line > 0) {
+    const std::size_t previousEnd = block.End(line - 1);
+    start = previousEnd + LineEndLength(text, previousEnd);
+  }
+  return {text + start, block.End(line) - start};
+}
+
+Text RowStore::CellText(int row, int column) const {
+  if (!IsCell(row, column, rowCount_)) return {};
+  const int code = codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask;
+  switch (code) {
+    case kEmpty:
+      return {};
+    case kOther: {
+      const auto found = otherTexts_.find(OtherKey(row, column));
+      return found == otherTexts_.end() ? Text() : found->second;
+    }
+    case kMark:
+      return Text(texts::kRowMark);
+    default:
+      break;
+  }
+  if (column == StatusColumn || column == MarkColumn) return Text(texts::kRowDone);
+  const Block* block = BlockOf(row);
+  if (block == nullptr) return {};
+  if (column == SerialColumn) return IntToText(row - block->firstRow + 1);
+  return Text(BlockNumber(*block, row));
+}
+
+std::uint8_t RowStore::CodeFor(int row, int column, std::string_view text) const {
+  if (text.empty()) return kEmpty;
+  if (column == SerialColumn || column == NumberColumn) {
+    const Block* block = BlockOf(row);
+    if (block == nullptr) return kOther;
+    const bool same = column == SerialColumn ? text == IntToText(row - block->firstRow + 1)
+                                             : text == BlockNumber(*block, row);
+    return same ? kFromImport : kOther;
+  }
+  if (text == texts::kRowDone) return kOk;
+  if (text == texts::kRowMark) return kMark;
+  return kOther;
+}
+
+void RowStore::SetCellText(int row, int column, std::string_view text) {
+  if (!IsCell(row, column, rowCount_)) return;
+  std::uint8_t& codes = codes_[static_cast<std::size_t>(row)];
+  const std::uint8_t code = CodeFor(row, column, text);
+  const std::uint8_t old = codes >> Shift(column) & kCodeMask;
+  if (code == kOther)
+    otherTexts_.insert_or_assign(OtherKey(row, column), Text(text));
+  else if (old == kOther)
+    otherTexts_.erase(OtherKey(row, column));
+  codes =
+      static_cast<std::uint8_t>((codes & ~(kCodeMask << Shift(column))) | code << Shift(column));
+}
+
+int RowStore::AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk) {
+  NumberText text = DecodeNumberFile(std::move(file), toGbk);
+  if (text.begin >= text.end) return 0;
+
+  Block block;
+  const char* bytes = text.bytes.data.get();
+  const std::size_t bound = LineEndBound(bytes, text.begin, text.end);
+  std::size_t lines;
+  if (text.end <= std::numeric_limits<std::uint32_t>::max()) {
+    block.ends32.reserve(bound);
+    FindLineEnds(bytes, text.begin, text.end, block.ends32);
+    lines = block.ends32.size();
+  } else {
+    block.ends64.reserve(bound);
+    FindLineEnds(bytes, text.begin, text.end, block.ends64);
+    lines = block.ends64.size();
+  }
+  // Rows are counted in an int; a file with more lines than that cannot be held.
+  if (lines > static_cast<std::size_t>(INT_MAX - rowCount_))
+    throw AllocationFailure(lines * (sizeof(std::uint64_t) + 1));
+
+  const int added = static_cast<int>(lines);
+  block.bytes = std::move(text.bytes);
+  block.textBegin = text.begin;
+  block.firstRow = rowCount_;
+  block.rowCount = added;
+
+  const std::size_t rows = codes_.size() + lines;
+  if (codes_.capacity() < rows) codes_.reserve(std::max(rows, codes_.capacity() * 3 / 2));
+  blocks_.push_back(std::move(block));
+  codes_.resize(rows, kImportedRow);
+  rowCount_ += added;
+  return added;
+}
+
+std::size_t RowStore::HeldBytes() const {
+  std::size_t held = codes_.capacity() + blocks_.capacity() * sizeof(Block);
+  for (const Block& block : blocks_)
+    held += block.bytes.size + block.ends32.capacity() * sizeof(std::uint32_t) +
+            block.ends64.capacity() * sizeof(std::uint64_t);
+  for (const auto& [key, text] : otherTexts_) held += sizeof(key) + sizeof(text) + text.capacity();
+  return held;
+}
+
+int ImportNumberFile(RowStore& store, const std::filesystem::path& path,
+                     const Utf16ToGbkFunction& toGbk) {
+  return store.AppendNumberFile(ReadWholeFile(path), toGbk);
+}
+
+}  // namespace dialer

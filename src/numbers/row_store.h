@@ -1,0 +1,56 @@
+// The number list's rows, kept small enough for millions of them: an imported
+// file stays one block of bytes with the end offset of each line, the serial is
+// worked out from the row's place in its import, and each row's four cells take
+// two bits each saying where their text is. Any other text written into a cell
+// is kept aside, so every cell still holds whatever was last written to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "numbers/number_file.h"
+#include "numbers/number_list.h"
+
+namespace dialer {
+
+class RowStore final : public NumberList {
+ public:
+  RowStore();
+  ~RowStore() override;
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
+
+  int AppendRow() override;
+  void SetCellText(int row, int column, std::string_view text) override;
+  Text CellText(int row, int column) const override;
+  int RowCount() const override { return rowCount_; }
+
+  // Appends one row per line of a number file's bytes, serials from 1;
+  // returns the number of rows added.
+  int AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
+
+  // Bytes held for the rows, file text included (for measuring).
+  std::size_t HeldBytes() const;
+
+ private:
+  struct Block;
+
+  const Block* BlockOf(int row) const;
+  std::string_view BlockNumber(const Block& block, int row) const;
+  std::uint8_t CodeFor(int row, int column, std::string_view text) const;
+
+  std::vector<Block> blocks_;  // in row order
+  std::vector<std::uint8_t> codes_;
+  std::unordered_map<std::uint64_t, Text> otherTexts_;
+  int rowCount_ = 0;
+};
+
+// Reads the file and appends its lines; nothing at all when it cannot be read.
+int ImportNumberFile(RowStore& store, const std::filesystem::path& path,
+                     const Utf16ToGbkFunction& toGbk);
+
+}  // namespace dialer

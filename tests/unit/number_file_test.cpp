@@ -1,0 +1,193 @@
+// Number files imported into the row store: the line rules, the encodings
+// recognised by their mark, and files that cannot be read.
+#include "numbers/number_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "numbers/row_store.h"
+#include "unit_support.h"
+
+namespace dialer {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+// Stands in for the toolkit's converter: ASCII as is, 中 (U+4E2D) as its GBK
+// bytes, anything else "?".
+Text FakeUtf16ToGbk(std::u16string_view units) {
+  Text text;
+  for (char16_t unit : units) {
+    if (unit < 0x80)
+      text.push_back(static_cast<char>(unit));
+    else if (unit == u'\u4E2D')
+      text += "\xD6\xD0";
+    else
+      text.push_back('?');
+  }
+  return text;
+}
+
+std::string Utf16(std::u16string_view units, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t unit : units) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "number-file-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  fs::path Write(const std::string& name, const std::string& bytes) const {
+    const fs::path file = path_ / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TextList Numbers(const RowStore& store) {
+  TextList numbers;
+  for (int row = 0; row < store.RowCount(); ++row)
+    numbers.push_back(store.CellText(row, NumberColumn));
+  return numbers;
+}
+
+struct ImportCase {
+  const char* name;
+  std::string bytes;
+  TextList numbers;
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportNumberFileTest : public testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportNumberFileTest, OneRowPerLineWithSerialsFromOne) {
+  const ImportCase& c = GetParam();
+  TempDir dir;
+  RowStore store;
+  const int added = ImportNumberFile(store, dir.Write("numbers.txt", c.bytes), FakeUtf16ToGbk);
+  EXPECT_EQ(added, static_cast<int>(c.numbers.size()));
+  EXPECT_EQ(Numbers(store), c.numbers);
+  for (int row = 0; row < store.RowCount(); ++row) {
+    EXPECT_EQ(store.CellText(row, SerialColumn), std::to_string(row + 1));
+    EXPECT_EQ(store.CellText(row, StatusColumn), "");
+    EXPECT_EQ(store.CellText(row, MarkColumn), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ImportNumberFileTest,
+    testing::Values(
+        ImportCase{"CrLfNoFinalEnd", "111\r\n222\r\n333", {"111", "222", "333"}},
+        ImportCase{"CrLfFinalEnd", "111\r\n222\r\n333\r\n", {"111", "222", "333"}},
+        ImportCase{"EmptyLineAtStart", "\r\n111", {"", "111"}},
+        ImportCase{"EmptyLineInMiddle", "111\r\n\r\n222", {"111", "", "222"}},
+        ImportCase{"EmptyLineAtEnd", "111\r\n\r\n", {"111", ""}},
+        ImportCase{"OnlyCrLf", "\r\n", {""}}, ImportCase{"EmptyFile", "", {}},
+        ImportCase{"LineFeedsOnly", "111\n222\n", {"111", "222"}},
+        ImportCase{"OnlyLineFeed", "\n", {""}},
+        ImportCase{"EmptyLinesByLineFeed", "\n\n111\n\n", {"", "", "111", ""}},
+        ImportCase{"MixedCrLfAndLf", "111\r\n222\n333\r\n\n444", {"111", "222", "333", "", "444"}},
+        ImportCase{"LoneCrStays", "111\r222\r\n333\r", {"111\r222", "333\r"}},
+        ImportCase{"CrBeforeCrLf", "1\r\r\n2", {"1\r", "2"}},
+        ImportCase{"SpacesAndTabsStay", " 1 \t\r\n\t2", {" 1 \t", "\t2"}},
+        ImportCase{"DuplicatesAllImported", "5\r\n5\r\n5", {"5", "5", "5"}},
+        ImportCase{"ZeroByteInMiddle",
+                   "111\r\n2\0"
+                   "22\r\n"s,
+                   {"111", "2"}},
+        ImportCase{"ZeroByteFirst",
+                   "\0"
+                   "111"s,
+                   {}},
+        ImportCase{"Utf8MarkDropped",
+                   "\xEF\xBB\xBF"
+                   "111\r\n222",
+                   {"111", "222"}},
+        ImportCase{"Utf8MarkOnly", "\xEF\xBB\xBF", {}},
+        ImportCase{"Utf8MarkOnlyInsideText", "1\xEF\xBB\xBF", {"1\xEF\xBB\xBF"}},
+        ImportCase{"Utf16LittleEndian",
+                   Utf16(u"111\r\n\u4E2D22\r\n", true),
+                   {"111",
+                    "\xD6\xD0"
+                    "22"}},
+        ImportCase{"Utf16BigEndian",
+                   Utf16(u"111\n\u4E2D22", false),
+                   {"111",
+                    "\xD6\xD0"
+                    "22"}},
+        ImportCase{"Utf16UnknownCharacter", Utf16(u"1\u00E9", true), {"1?"}},
+        ImportCase{"Utf16ZeroCharacterEndsText", Utf16(u"1\r\n2\u0000\r\n3", true), {"1", "2"}},
+        ImportCase{"Utf16OddByteDropped", Utf16(u"12", true) + "3", {"12"}},
+        ImportCase{"Utf16MarkOnly", "\xFF\xFE", {}},
+        ImportCase{"GbkCharactersBeforeLineEnd", "\xB2\xA6\r\n\xBA\xC5", {"\xB2\xA6", "\xBA\xC5"}},
+        // An unpaired lead byte takes the CR as its second byte: that line end
+        // is not seen, and the LF after the hidden CR does not end it either.
+        ImportCase{"LeadByteHidesCrLf", "12\x81\r\n34\r\n56", {"12\x81\r\n34", "56"}},
+        ImportCase{"LeadByteHidesLf", "12\x81\n34\n56", {"12\x81\n34", "56"}},
+        ImportCase{"LeadByteLast", "12\r\n3\x81", {"12", "3\x81"}},
+        ImportCase{"BytesThatAreNotGbk",
+                   "\x80\xFF\r\n\xFF\xFF\xFF\r\n1",
+                   {"\x80\xFF", "\xFF\xFF\xFF\r\n1"}},
+        ImportCase{"LongLineWithCharacterLate",
+                   std::string(40, '7') + "\xB2\xA6\r\n8",
+                   {std::string(40, '7') + "\xB2\xA6", "8"}}),
+    [](const testing::TestParamInfo<ImportCase>& p) { return p.param.name; });
+
+TEST(ImportNumberFileFailureTest, WhatCannotBeReadImportsNothing) {
+  TempDir dir;
+  RowStore store;
+  const fs::path folder = dir.Path() / "folder.txt";
+  fs::create_directory(folder);
+  for (const fs::path& path :
+       {dir.Path() / "missing.txt", folder, fs::path(), fs::path("/dev/null")})
+    EXPECT_EQ(ImportNumberFile(store, path, FakeUtf16ToGbk), 0) << path;
+  if (geteuid() != 0) {  // root reads whatever the mode says
+    const fs::path locked = dir.Write("locked.txt", "111\r\n");
+    chmod(locked.c_str(), 0);
+    EXPECT_EQ(ImportNumberFile(store, locked, FakeUtf16ToGbk), 0);
+  }
+  EXPECT_EQ(store.RowCount(), 0);
+}
+
+TEST(ImportNumberFileTest, ImportingAgainAppendsWithSerialsFromOne) {
+  TempDir dir;
+  RowStore store;
+  const fs::path first = dir.Write("a.txt", "111\r\n222\r\n333\r\n");
+  const fs::path second = dir.Write("b.csv", "444\n555");
+  ImportNumberFile(store, first, FakeUtf16ToGbk);
+  ImportNumberFile(store, second, FakeUtf16ToGbk);
+  ImportNumberFile(store, first, FakeUtf16ToGbk);
+  TextList serials;
+  for (int row = 0; row < store.RowCount(); ++row)
+    serials.push_back(store.CellText(row, SerialColumn));
+  EXPECT_EQ(serials, (TextList{"1", "2", "3", "1", "2", "1", "2", "3"}));
+  EXPECT_EQ(Numbers(store), (TextList{"111", "222", "333", "444", "555", "111", "222", "333"}));
+}
+
+TEST(ImportNumberFileTest, WithoutConverterUtf16KeepsAscii) {
+  RowStore store;
+  store.AppendNumberFile(ByteBlock::Copy(Utf16(u"1\u4E2D2\r\n3", true)), nullptr);
+  EXPECT_EQ(Numbers(store), (TextList{"1?2", "3"}));
+}
+
+}  // namespace
+}  // namespace dialer

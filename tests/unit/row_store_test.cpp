@@ -1,0 +1,155 @@
+// The row store against the plain meaning of the list: rows of four texts
+// that hold whatever was last written, with empty rows outside the list.
+#include "numbers/row_store.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "text/fixed_texts.h"
+#include "unit_support.h"
+
+namespace dialer {
+namespace {
+
+using namespace std::string_literals;
+using Row = std::array<Text, kColumnCount>;
+
+void Import(RowStore& store, const std::string& bytes) {
+  store.AppendNumberFile(ByteBlock::Copy(bytes), nullptr);
+}
+
+TEST(RowStoreTest, RowsOutsideTheListReadEmptyAndIgnoreWrites) {
+  RowStore store;
+  EXPECT_EQ(store.CellText(0, NumberColumn), "");
+  EXPECT_EQ(store.CellText(-1, NumberColumn), "");
+  Import(store, "111\r\n222");
+  EXPECT_EQ(store.AppendRow(), 2);
+  const int n = store.RowCount();
+  ASSERT_EQ(n, 3);
+  for (int column = 0; column < kColumnCount; ++column) {
+    EXPECT_EQ(store.CellText(n, column), "");
+    EXPECT_EQ(store.CellText(-1, column), "");
+    store.SetCellText(n, column, "OK");
+    store.SetCellText(-1, column, "OK");
+  }
+  store.SetCellText(0, -1, "x");
+  store.SetCellText(0, kColumnCount, "x");
+  EXPECT_EQ(store.CellText(0, kColumnCount), "");
+  EXPECT_EQ(store.RowCount(), n);
+  const Row expected[] = {{"1", "111", "", ""}, {"2", "222", "", ""}, {"", "", "", ""}};
+  for (int row = 0; row < n; ++row)
+    for (int column = 0; column < kColumnCount; ++column)
+      EXPECT_EQ(store.CellText(row, column), expected[row][column]) << row << "," << column;
+}
+
+// Each text in each cell of an appended and of an imported row, written over
+// each other text: the cell reads back exactly what was written last.
+TEST(RowStoreTest, EveryCellHoldsAnyTextLastWritten) {
+  const Text texts[] = {"",  Text(texts::kRowDone), Text(texts::kRowMark), "1",
+                        "2", "13800138000",         "\xFF\x80\r\n"s,       "with\0zero"s};
+  RowStore store;
+  store.AppendRow();
+  Import(store, "13800138000\r\n99");
+  for (int row : {0, 1, 2}) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      for (const Text& before : texts) {
+        for (const Text& after : texts) {
+          store.SetCellText(row, column, before);
+          ASSERT_EQ(store.CellText(row, column), before) << row << "," << column;
+          store.SetCellText(row, column, after);
+          ASSERT_EQ(store.CellText(row, column), after) << row << "," << column;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(store.RowCount(), 3);
+}
+
+TEST(RowStoreTest, WritesStayInTheirCell) {
+  RowStore store;
+  Import(store, "111\r\n222\r\n333");
+  store.SetCellText(1, NumberColumn, "other");
+  store.SetCellText(1, StatusColumn, texts::kRowDone);
+  store.SetCellText(2, MarkColumn, texts::kRowMark);
+  store.SetCellText(0, SerialColumn, "7");
+  const Row expected[] = {{"7", "111", "", ""},
+                          {"2", "other", Text(texts::kRowDone), ""},
+                          {"3", "333", "", Text(texts::kRowMark)}};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < kColumnCount; ++column)
+      EXPECT_EQ(store.CellText(row, column), expected[row][column]) << row << "," << column;
+}
+
+// The lines of a number file, worked out the slow and obvious way.
+TextList ReferenceLines(const std::string& bytes) {
+  std::string text = bytes.substr(0, bytes.find('\0'));
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  TextList lines;
+  std::string line;
+  bool open = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      lines.push_back(line), line.clear(), open = false, i += 2;
+    } else if (c == '\n' && !(i > 0 && text[i - 1] == '\r')) {
+      lines.push_back(line), line.clear(), open = false, i += 1;
+    } else if (static_cast<unsigned char>(c) >= 0x80) {
+      line += text.substr(i, 2), open = true, i += 2;
+    } else {
+      line += c, open = true, i += 1;
+    }
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+// Random imports, appends and writes against a plain vector of rows.
+TEST(RowStoreTest, MatchesPlainRowsUnderRandomUse) {
+  std::mt19937 random(20240611);
+  const std::string alphabet = "12\r\n\r\n\x81\xB2\xA6 "s;
+  const Text cellTexts[] = {"", Text(texts::kRowDone), Text(texts::kRowMark), "1", "3", "12", "x"};
+  auto pick = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  RowStore store;
+  std::vector<Row> rows;
+  for (int step = 0; step < 3000; ++step) {
+    const std::size_t action = pick(10);
+    if (action == 0) {
+      std::string bytes = pick(4) == 0 ? "\xEF\xBB\xBF" : "";
+      const std::size_t length = pick(40);
+      for (std::size_t i = 0; i < length; ++i) bytes += alphabet[pick(alphabet.size())];
+      if (pick(8) == 0) bytes.insert(pick(bytes.size() + 1), 1, '\0');
+      Import(store, bytes);
+      const TextList lines = ReferenceLines(bytes);
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        rows.push_back({std::to_string(i + 1), lines[i], "", ""});
+      ASSERT_EQ(store.RowCount(), static_cast<int>(rows.size())) << testing::PrintToString(bytes);
+    } else if (action == 1) {
+      EXPECT_EQ(store.AppendRow(), static_cast<int>(rows.size()));
+      rows.push_back({});
+    } else {
+      const int row = static_cast<int>(pick(rows.size() + 2)) - 1;
+      const int column = static_cast<int>(pick(kColumnCount));
+      Text text = cellTexts[pick(std::size(cellTexts))];
+      // Sometimes the text the cell would work out for itself.
+      if (row >= 0 && row < static_cast<int>(rows.size()) && pick(3) == 0 && column < 2)
+        text = store.CellText(row, column);
+      store.SetCellText(row, column, text);
+      if (row >= 0 && row < static_cast<int>(rows.size())) rows[row][column] = text;
+    }
+  }
+  ASSERT_EQ(store.RowCount(), static_cast<int>(rows.size()));
+  for (int row = -1; row <= static_cast<int>(rows.size()); ++row) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      const bool inside = row >= 0 && row < static_cast<int>(rows.size());
+      ASSERT_EQ(store.CellText(row, column), inside ? rows[row][column] : "")
+          << row << "," << column;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dialer
