@@ -13,8 +13,8 @@ work=$(mktemp -d)
 dialer_pid=""
 phone_pid=""
 cleanup() {
-  [ -n "$phone_pid" ] && kill "$phone_pid" 2>/dev/null
-  [ -n "$dialer_pid" ] && kill "$dialer_pid" 2>/dev/null
+  if [ -n "$phone_pid" ]; then kill "$phone_pid" 2>/dev/null || true; fi
+  if [ -n "$dialer_pid" ]; then kill "$dialer_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
