@@ -43,6 +43,9 @@ void ShowSelection(QAbstractItemView* view, bool shown) {
   view->setPalette(palette);
 }
 
+// No title of ours: the dialog's own shows. Neither Qt's dialog nor the
+// system one it may use has a read-only check box to hide (the ReadOnly option
+// is about renaming and deleting inside the dialog).
 QString RunOpenFileDialog(QWidget* parent, const QString& initialFile) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -94,8 +94,7 @@ int NumberListModel::RowCount() const { return store_.RowCount(); }
 
 int NumberListModel::ImportNumberFile(const QString& path) {
   if (path.isEmpty()) return 0;
-  const int added = dialer::ImportNumberFile(
-      store_, NativePath(path), [](std::u16string_view units) { return Utf16ToGbk(units); });
+  const int added = dialer::ImportNumberFile(store_, NativePath(path), Utf16ToGbk);
   if (added == 0) return 0;
   beginInsertRows(QModelIndex(), shownRows_, store_.RowCount() - 1);
   shownRows_ = store_.RowCount();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -73,23 +74,32 @@ TEST(NumberListImportTest, DialogImportsTheChosenFileAndRemembersIt) {
   EXPECT_EQ(f.window->Numbers().SelectedRow(), -1);
 }
 
-// Runs `answer` on the next file dialog from inside its own loop.
-void AnswerNextFileDialog(std::function<void(QFileDialog*)> answer) {
-  auto* poll = new QTimer;
-  auto polls = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, polls, answer] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QFileDialog*>(w);
-      if (dialog == nullptr || !dialog->isVisible()) continue;
-      poll->deleteLater();
-      poll->stop();
-      answer(dialog);
-      return;
-    }
-    if (++*polls > 300) poll->deleteLater();
-  });
-  poll->start(10);
-}
+// Runs `answer` on the next file dialog from inside its own loop. A dialog
+// that is still open afterwards is closed, so that the test fails rather than
+// waits; `closed` tells whether the answer closed it.
+struct FileDialogAnswer {
+  explicit FileDialogAnswer(std::function<void(QFileDialog*)> answer) {
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &poll, [this, answer] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        poll.stop();
+        seen = true;
+        answer(dialog);
+        closed = !dialog->isVisible();
+        if (!closed) dialog->reject();
+        return;
+      }
+      if (clock.elapsed() > 20000) poll.stop();
+    });
+    poll.start(10);
+  }
+  QTimer poll;
+  QElapsedTimer clock;
+  bool seen = false;
+  bool closed = false;
+};
 
 TEST(NumberListImportTest, RealDialogOffersTextFilesAndTheLastChosenFile) {
   NumberFiles files;
@@ -105,23 +115,27 @@ TEST(NumberListImportTest, RealDialogOffersTextFilesAndTheLastChosenFile) {
 
   QStringList filters;
   QFileDialog::FileMode mode = QFileDialog::Directory;
-  AnswerNextFileDialog([&](QFileDialog* dialog) {
+  FileDialogAnswer choose([&](QFileDialog* dialog) {
     filters = dialog->nameFilters();
     mode = dialog->fileMode();
-    dialog->selectFile(chosen);
+    // Typed as the user would: selectFile() leaves a focused name box alone.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name != nullptr) name->setText(chosen);
     QMetaObject::invokeMethod(dialog, "accept");
   });
   QTest::mouseClick(window.button3, Qt::LeftButton);
+  ASSERT_TRUE(choose.seen && choose.closed);
   EXPECT_EQ(filters, QStringList{QString::fromUtf8("文本文件 (*.txt)")});
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
   EXPECT_EQ(window.Numbers().List().RowCount(), 2);
 
   QStringList offered;
-  AnswerNextFileDialog([&](QFileDialog* dialog) {
+  FileDialogAnswer cancel([&](QFileDialog* dialog) {
     offered = dialog->selectedFiles();
     dialog->reject();
   });
   QTest::mouseClick(window.button3, Qt::LeftButton);
+  ASSERT_TRUE(cancel.seen && cancel.closed);
   EXPECT_EQ(offered, QStringList{chosen});
   EXPECT_EQ(window.Numbers().List().RowCount(), 2);
   EXPECT_TRUE(messages.shown.empty());
