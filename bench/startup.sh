@@ -18,8 +18,6 @@ for _ in $(seq "$runs"); do
   end=$(date +%s%N)
   times+=($(( (end - start) / 1000000 )))
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  # A display server that just lost a client refuses the next one for a moment.
-  sleep 0.3
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 median=$(sed -n "$(( (runs + 1) / 2 ))p" <<<"$sorted")
