@@ -20,8 +20,8 @@ QString GbkToQString(std::string_view gbk) {
   const int size = static_cast<int>(gbk.size());
   const int wide = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), size, nullptr, 0);
   QString result(wide, Qt::Uninitialized);
-  MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), size,
-                      reinterpret_cast<wchar_t*>(result.data()), wide);
+  MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), size, reinterpret_cast<wchar_t*>(result.data()),
+                      wide);
   return result;
 }
 

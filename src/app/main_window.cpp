@@ -36,7 +36,8 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
 
 QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view caption, int left,
                         int top, int width, int height) {
-  auto* button = Place(new QPushButton(GbkToMultiline(caption), parent), name, left, top, width, height);
+  auto* button =
+      Place(new QPushButton(GbkToMultiline(caption), parent), name, left, top, width, height);
   // Enter presses no button, focused or not.
   button->setAutoDefault(false);
   button->setDefault(false);
@@ -62,9 +63,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
 }  // namespace
 
 MainWindow::MainWindow(ProgramState& state, MainWindowServices services)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       state_(state),
       services_(std::move(services)) {
   setWindowTitle(GbkToQString(texts::kWindowCaption));

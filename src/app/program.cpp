@@ -47,7 +47,8 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   window->RunCreatedHandler();
   window->show();
   window->activateWindow();
-  if (hooks.afterShow) QTimer::singleShot(0, window, [&hooks, window] { hooks.afterShow(*window); });
+  if (hooks.afterShow)
+    QTimer::singleShot(0, window, [&hooks, window] { hooks.afterShow(*window); });
 
   app.exec();
 

@@ -9,9 +9,9 @@
 namespace dialer {
 
 struct ProgramState {
-  Text phoneClient;    // client address of the phone that connected last
-  Text statusBefore;   // status label just before the latest report was applied
-  Text statusAfter;    // status label just after it
+  Text phoneClient;   // client address of the phone that connected last
+  Text statusBefore;  // status label just before the latest report was applied
+  Text statusAfter;   // status label just after it
   std::int32_t batchStarted = 0;
   std::int32_t rowCursor = 0;
 

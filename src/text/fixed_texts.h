@@ -3,6 +3,8 @@
 // decodes each one back and compares it with that Chinese.
 #pragma once
 
+// clang-format off
+
 #include <string_view>
 
 namespace dialer::texts {
@@ -100,3 +102,4 @@ inline constexpr std::string_view kStatusInCall = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\
 inline constexpr std::string_view kStatusHungUp = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\xFA\xD7\xB4\xCC\xAC\x5F\xB5\xE7\xBB\xB0\xB9\xD2\xB6\xCF";
 
 }  // namespace dialer::texts
+// clang-format on

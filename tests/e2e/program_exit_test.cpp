@@ -32,7 +32,8 @@ TEST(ProgramExitTest, FatalErrorEndsWithMinusOneAndNoExitStep) {
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_FALSE(run.out.contains(QStringLiteral("exit-step")));
   // The box: title, stop icon, OK only, and the text laid out line by line.
-  EXPECT_TRUE(run.out.contains(QString::fromUtf8("title 错误\nicon 3 buttons 1\n"))) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains(QString::fromUtf8("title 错误\nicon 3 buttons 1\n")))
+      << run.out.toStdString();
   EXPECT_TRUE(run.out.contains(QString::fromUtf8(
       "text 运行时出错!\n\n错误代码：1\n\n错误信息：数组成员引用下标超出定义范围\n|")))
       << run.out.toStdString();

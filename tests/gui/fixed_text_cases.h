@@ -1,6 +1,8 @@
 // The UTF-8 form of every fixed text, for the round-trip test.
 #pragma once
 
+// clang-format off
+
 #include <string_view>
 
 #include "text/fixed_texts.h"
@@ -54,3 +56,4 @@ inline const FixedTextCase kFixedTextCases[] = {
     {"kStatusInCall", dialer::texts::kStatusInCall, "当前手机状态_正在通话"},
     {"kStatusHungUp", dialer::texts::kStatusHungUp, "当前手机状态_电话挂断"},
 };
+// clang-format on

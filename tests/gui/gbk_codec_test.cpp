@@ -22,7 +22,10 @@ TEST(GbkCodecTest, DialPrefixBytes) {
 
 TEST(GbkCodecTest, WhatGbkCannotHoldBecomesQuestionMark) {
   // An emoji (surrogate pair), a Korean syllable, then plain ASCII.
-  EXPECT_EQ(QStringToGbk(QString::fromUtf8("1\xF0\x9F\x98\x80" "2\xED\x95\x9C" "3")), "1?2?3");
+  EXPECT_EQ(QStringToGbk(QString::fromUtf8("1\xF0\x9F\x98\x80"
+                                           "2\xED\x95\x9C"
+                                           "3")),
+            "1?2?3");
   EXPECT_EQ(QStringToGbk(QString()), "");
 }
 

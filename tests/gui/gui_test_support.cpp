@@ -9,9 +9,8 @@
 namespace dialer::test {
 
 void ThrowOnFatalError() {
-  SetFatalErrorHandler([](std::optional<int> code, const Text& message) {
-    throw FatalErrorRaised(code, message);
-  });
+  SetFatalErrorHandler(
+      [](std::optional<int> code, const Text& message) { throw FatalErrorRaised(code, message); });
 }
 
 int RecordingMessageSink::ShowMessage(std::string_view text, int buttons,

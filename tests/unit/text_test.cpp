@@ -29,6 +29,7 @@ TEST_P(SplitTextTest, Splits) {
   EXPECT_EQ(SplitText(c.text, c.delimiter), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTextTest,
     testing::Values(
@@ -54,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\xB2\xA6\xBA\xC5", "123"}},
         SplitCase{"DelimiterLongerThanText", "ab", "abc", {"ab"}}),
     [](const testing::TestParamInfo<SplitCase>& p) { return p.param.name; });
+// clang-format on
 
 TEST(TextTest, ConcatJoinsInOrderAndSkipsEmpty) {
   EXPECT_EQ(ConcatText({texts::kDialPrefix, "123"}), Hex("B2 A6 BA C5 3B 31 32 33"));
@@ -66,9 +68,8 @@ TEST(TextTest, CompareIsUnsignedBytewise) {
     std::string a, b;
     int sign;
   } cases[] = {
-      {"", "", 0},          {"abc", "abc", 0},        {"ab", "abc", -1},
-      {"abc", "ab", 1},     {"\x7F", "\x80", -1},     {"\xB2\xA6", "\xB2\xA5", 1},
-      {"a\xFF", "b", -1},   {"", "a", -1},
+      {"", "", 0},          {"abc", "abc", 0},           {"ab", "abc", -1},  {"abc", "ab", 1},
+      {"\x7F", "\x80", -1}, {"\xB2\xA6", "\xB2\xA5", 1}, {"a\xFF", "b", -1}, {"", "a", -1},
   };
   for (const Case& c : cases) {
     const int r = CompareText(c.a, c.b);
@@ -134,7 +135,8 @@ TEST(FatalErrorTest, BoxTextLayout) {
 TEST(FatalErrorTest, AllocationMessageCarriesTheCount) {
   // "分配 " + count + " 字节内存失败!"
   EXPECT_EQ(AllocationFailureMessage(1024),
-            ConcatText({Hex("B7 D6 C5 E4 20"), "1024", Hex("20 D7 D6 BD DA C4 DA B4 E6 CA A7 B0 DC 21")}));
+            ConcatText(
+                {Hex("B7 D6 C5 E4 20"), "1024", Hex("20 D7 D6 BD DA C4 DA B4 E6 CA A7 B0 DC 21")}));
 }
 
 }  // namespace

@@ -18,9 +18,8 @@ struct FatalErrorRaised : std::runtime_error {
 };
 
 inline void ThrowOnFatalError() {
-  SetFatalErrorHandler([](std::optional<int> code, const Text& message) {
-    throw FatalErrorRaised(code, message);
-  });
+  SetFatalErrorHandler(
+      [](std::optional<int> code, const Text& message) { throw FatalErrorRaised(code, message); });
 }
 
 // Bytes written as hex pairs, for readable expectations: Hex("B2 A6").
