@@ -47,6 +47,8 @@ struct ModeCase {
   long long callEnds;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.mode; }
+
 class PhoneSimModeTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(PhoneSimModeTest, OneCallThenTheSimulatorHangsUp) {

@@ -38,6 +38,8 @@ struct DecodeCase {
   Codes codes;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class DecodeStatusCodesTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeStatusCodesTest, CodesInOrder) {

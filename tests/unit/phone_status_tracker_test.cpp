@@ -26,6 +26,8 @@ struct TrackerCase {
   long long callEnds;
 };
 
+void PrintTo(const TrackerCase& c, std::ostream* os) { *os << c.name; }
+
 class PhoneStatusTrackerTest : public testing::TestWithParam<TrackerCase> {};
 
 TEST_P(PhoneStatusTrackerTest, LabelSnapshotsAndCallEnds) {
