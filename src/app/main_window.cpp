@@ -139,14 +139,23 @@ void MainWindow::PlaceOnScreen() {
   }
 }
 
+void MainWindow::FitToFrame() {
+  // The window manager frames the window only after it is shown, and tells
+  // the frame's size later still; fit the client area once it is known.
+  if (fittedToFrame_ || windowHandle() == nullptr) return;
+  if (windowHandle()->frameMargins().isNull()) return;
+  fittedToFrame_ = true;
+  if (frameGeometry().size() != QSize(kOuterWidth, kOuterHeight)) PlaceOnScreen();
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The frame is known only once the window system has framed the window.
-  QTimer::singleShot(0, this, [this] {
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (!frame.isNull() && frameGeometry().size() != QSize(kOuterWidth, kOuterHeight))
-      PlaceOnScreen();
-  });
+  QTimer::singleShot(0, this, [this] { FitToFrame(); });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitToFrame();
 }
 
 bool MainWindow::HandleWindowKey(QKeyEvent* event) {

@@ -77,13 +77,16 @@ class MainWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void CreateControls();
   bool HandleWindowKey(QKeyEvent* event);
+  void FitToFrame();
 
   ProgramState& state_;
   MainWindowServices services_;
+  bool fittedToFrame_ = false;
   // Children of the window (so a fatal error silences them with it), deleted
   // in a fixed order by the destructor.
   PhoneLinkController* link_ = nullptr;
