@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/reference_lines.h"
 #include "numbers/number_file.h"
 #include "numbers/row_store.h"
 
@@ -35,26 +36,6 @@ std::string Decode(std::string bytes) {
   return bytes.substr(0, bytes.find('\0'));
 }
 
-TextList ReferenceLines(const std::string& text) {
-  TextList lines;
-  std::string line;
-  bool open = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      lines.push_back(line), line.clear(), open = false, i += 2;
-    } else if (c == '\n' && !(i > 0 && text[i - 1] == '\r')) {
-      lines.push_back(line), line.clear(), open = false, i += 1;
-    } else if (static_cast<unsigned char>(c) >= 0x80) {
-      line += text.substr(i, 2), open = true, i += 2;
-    } else {
-      line += c, open = true, i += 1;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialer::RowStore store;
   store.AppendRow();
   const int added = store.AppendNumberFile(dialer::ByteBlock::Copy(bytes), AsciiOrQuestionMark);
-  const TextList expected = ReferenceLines(Decode(bytes));
+  const TextList expected = dialer::test::ReferenceLines(Decode(bytes));
   if (added != static_cast<int>(expected.size()) || store.RowCount() != added + 1) std::abort();
   for (int i = 0; i < added; ++i) {
     if (store.CellText(i + 1, dialer::NumberColumn) != expected[static_cast<std::size_t>(i)])

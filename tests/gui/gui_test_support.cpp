@@ -8,11 +8,6 @@
 
 namespace dialer::test {
 
-void ThrowOnFatalError() {
-  SetFatalErrorHandler(
-      [](std::optional<int> code, const Text& message) { throw FatalErrorRaised(code, message); });
-}
-
 int RecordingMessageSink::ShowMessage(std::string_view text, int buttons,
                                       std::optional<Text> title) {
   shown.push_back({Text(text), buttons, std::move(title)});

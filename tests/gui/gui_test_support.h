@@ -13,18 +13,9 @@
 #include "app/main_window.h"
 #include "app/message_sink.h"
 #include "app/program_state.h"
-#include "text/fatal_error.h"
+#include "common/fatal_error_catcher.h"
 
 namespace dialer::test {
-
-struct FatalErrorRaised : std::runtime_error {
-  FatalErrorRaised(std::optional<int> c, std::string m)
-      : std::runtime_error("fatal error"), code(c), message(std::move(m)) {}
-  std::optional<int> code;
-  std::string message;
-};
-
-void ThrowOnFatalError();
 
 // ShowMessage that records instead of blocking. onShow, when set, runs inside
 // the call, standing for the time the box would be open.

@@ -7,6 +7,7 @@
 #include <array>
 #include <random>
 
+#include "common/reference_lines.h"
 #include "text/fixed_texts.h"
 #include "unit_support.h"
 
@@ -82,27 +83,11 @@ TEST(RowStoreTest, WritesStayInTheirCell) {
       EXPECT_EQ(store.CellText(row, column), expected[row][column]) << row << "," << column;
 }
 
-// The lines of a number file, worked out the slow and obvious way.
+// The lines of a number file's bytes, worked out the slow and obvious way.
 TextList ReferenceLines(const std::string& bytes) {
   std::string text = bytes.substr(0, bytes.find('\0'));
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  TextList lines;
-  std::string line;
-  bool open = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      lines.push_back(line), line.clear(), open = false, i += 2;
-    } else if (c == '\n' && !(i > 0 && text[i - 1] == '\r')) {
-      lines.push_back(line), line.clear(), open = false, i += 1;
-    } else if (static_cast<unsigned char>(c) >= 0x80) {
-      line += text.substr(i, 2), open = true, i += 2;
-    } else {
-      line += c, open = true, i += 1;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
+  return test::ReferenceLines(text);
 }
 
 // Random imports, appends and writes against a plain vector of rows.
