@@ -5,6 +5,12 @@
 #include <QTcpSocket>
 #include <string>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
 namespace dialer {
 
 std::ptrdiff_t PhoneLinkServer::ConnectionTable::IndexOf(const QTcpSocket* socket) const {
@@ -21,6 +27,8 @@ std::ptrdiff_t PhoneLinkServer::ConnectionTable::IndexOf(std::string_view client
 
 PhoneLinkServer::PhoneLinkServer(QObject* parent) : QObject(parent) {
   listener_ = new QTcpServer(this);
+  // Connections the system may hold while the window is busy: as many as it allows.
+  listener_->setListenBacklogSize(SOMAXCONN);
   connect(listener_, &QTcpServer::newConnection, this, &PhoneLinkServer::AcceptPending);
 }
 
