@@ -77,8 +77,10 @@ MainWindow::MainWindow(ProgramState& state, MainWindowServices services)
   addresses_ = new AddressHelp(*this);
   dialer_ = new BatchDialerController(*this);
 
-  // The window sees every key first (Esc closes it from any control).
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  // The window sees every key first (Esc closes it from any control). Popups
+  // such as the list's menu are windows of their own and keep their keys.
+  for (QWidget* child : findChildren<QWidget*>())
+    if (child->window() == this) child->installEventFilter(this);
   ipEdit->setFocus(Qt::OtherFocusReason);
 }
 

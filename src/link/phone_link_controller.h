@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
 #include <string_view>
 
 #include "link/phone_status_tracker.h"

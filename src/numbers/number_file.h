@@ -24,7 +24,6 @@ struct ByteBlock {
   std::unique_ptr<char[]> data;
   std::size_t size = 0;
 
-  std::string_view View() const { return {data.get(), size}; }
   static ByteBlock Copy(std::string_view bytes);
 };
 

@@ -189,8 +189,6 @@ bool NumberListController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NumberListController::ShowPopup(const QPoint& screenPosition) {
-  // The popup's keys are its own: Esc closes the popup, not the window.
-  window_.menu->removeEventFilter(&window_);
   QAction* chosen = window_.menu->exec(screenPosition);
   // The command runs once the list has handled the press that opened the menu,
   // so it acts on the row the press selected.
