@@ -1,9 +1,15 @@
 #include "link/phone_link_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <string>
+
+#include "link/connection_acceptor.h"
+#include "link/dead_peer_watch.h"
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -29,7 +35,10 @@ PhoneLinkServer::PhoneLinkServer(QObject* parent) : QObject(parent) {
   listener_ = new QTcpServer(this);
   // Connections the system may hold while the window is busy: as many as it allows.
   listener_->setListenBacklogSize(SOMAXCONN);
-  connect(listener_, &QTcpServer::newConnection, this, &PhoneLinkServer::AcceptPending);
+  acceptRetry_ = new QTimer(this);
+  acceptRetry_->setSingleShot(true);
+  acceptRetry_->setInterval(kAcceptRetryMs);
+  connect(acceptRetry_, &QTimer::timeout, this, &PhoneLinkServer::ResumeAccepting);
 }
 
 PhoneLinkServer::~PhoneLinkServer() {
@@ -41,13 +50,24 @@ PhoneLinkServer::~PhoneLinkServer() {
   }
   table_.sockets.clear();
   table_.clients.clear();
+  delete incoming_;
   listener_->close();
 }
 
 void PhoneLinkServer::Listen(quint16 port) {
+  delete incoming_;
+  incoming_ = nullptr;
+  acceptRetry_->stop();
   listener_->close();
   // IPv4 only, as the phone app connects to the address shown in 编辑框_IP.
-  if (!listener_->listen(QHostAddress::AnyIPv4, port)) listener_->close();
+  if (!listener_->listen(QHostAddress::AnyIPv4, port)) {
+    listener_->close();
+    return;
+  }
+  // The listener only listens; connections are taken by AcceptPending.
+  listener_->pauseAccepting();
+  incoming_ = new QSocketNotifier(listener_->socketDescriptor(), QSocketNotifier::Read, this);
+  connect(incoming_, &QSocketNotifier::activated, this, &PhoneLinkServer::AcceptPending);
 }
 
 bool PhoneLinkServer::IsListening() const { return listener_->isListening(); }
@@ -56,28 +76,60 @@ quint16 PhoneLinkServer::Port() const {
   return listener_->isListening() ? listener_->serverPort() : 0;
 }
 
+bool PhoneLinkServer::IsAccepting() const { return incoming_ && incoming_->isEnabled(); }
+
 void PhoneLinkServer::AcceptPending() {
-  // A ClientEntered handler may keep a box open; connections accepted in the
-  // meantime come through a nested call, and this loop then finds none left.
-  while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-    bool isIpv4 = false;
-    const quint32 ipv4 = socket->peerAddress().toIPv4Address(&isIpv4);
-    if (!isIpv4 || !IsListening()) {
-      socket->abort();
-      socket->deleteLater();
+  // A ClientEntered handler may keep a box open; connections that come in
+  // meanwhile are taken by a nested call, and this loop then finds none left.
+  const QPointer<QSocketNotifier> incoming = incoming_;
+  while (incoming && incoming->isEnabled()) {
+    const AcceptResult result = AcceptConnection(listener_->socketDescriptor());
+    switch (result.outcome) {
+      case AcceptOutcome::NoneWaiting:
+        return;
+      case AcceptOutcome::Dropped:
+        continue;
+      case AcceptOutcome::OutOfResources:
+        // Phones keep waiting in the backlog meanwhile.
+        incoming->setEnabled(false);
+        acceptRetry_->start();
+        return;
+      case AcceptOutcome::Accepted:
+        break;
+    }
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(result.descriptor)) {
+      CloseConnection(result.descriptor);
+      delete socket;
       continue;
     }
-    socket->setParent(this);
-    socket->setReadBufferSize(kReadChunk);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { CloseFrom(socket); });
-
-    Text client = QHostAddress(ipv4).toString().toStdString() + ":" +
-                  std::to_string(static_cast<int>(socket->peerPort()));
-    table_.sockets.push_back(socket);
-    table_.clients.push_back(client);
-    Raise(&PhoneLinkServer::ClientEntered, std::move(client), Text());
+    Take(socket);
   }
+}
+
+void PhoneLinkServer::Take(QTcpSocket* socket) {
+  bool isIpv4 = false;
+  const quint32 ipv4 = socket->peerAddress().toIPv4Address(&isIpv4);
+  if (!isIpv4) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  socket->setReadBufferSize(kReadChunk);
+  WatchForDeadPeer(*socket, kDeadPeerSeconds);
+  connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
+  connect(socket, &QTcpSocket::disconnected, this, [this, socket] { CloseFrom(socket); });
+
+  Text client = QHostAddress(ipv4).toString().toStdString() + ":" +
+                std::to_string(static_cast<int>(socket->peerPort()));
+  table_.sockets.push_back(socket);
+  table_.clients.push_back(client);
+  Raise(&PhoneLinkServer::ClientEntered, std::move(client), Text());
+}
+
+void PhoneLinkServer::ResumeAccepting() {
+  acceptRetry_->stop();
+  if (incoming_) incoming_->setEnabled(true);
 }
 
 void PhoneLinkServer::ReadFrom(QTcpSocket* socket) {
@@ -102,6 +154,8 @@ void PhoneLinkServer::CloseFrom(QTcpSocket* socket) {
   Raise(&PhoneLinkServer::ClientLeft, std::move(client), Text());
   // Not before the handler is done: it may still look at the event.
   socket->deleteLater();
+  // Its descriptor is free once the socket is gone.
+  if (acceptRetry_->isActive()) QTimer::singleShot(0, this, &PhoneLinkServer::ResumeAccepting);
 }
 
 void PhoneLinkServer::Raise(void (PhoneLinkServer::*signal)(), Text client, Text data) {
@@ -120,6 +174,7 @@ bool PhoneLinkServer::SendToClient(std::string_view client, std::string_view dat
   QTcpSocket* socket = table_.sockets[static_cast<std::size_t>(index)];
   if (socket->state() != QAbstractSocket::ConnectedState) return false;
   const qint64 size = static_cast<qint64>(data.size());
+  if (socket->bytesToWrite() + size > kWriteBacklog) return false;
   return socket->write(data.data(), size) == size;
 }
 

@@ -9,8 +9,10 @@
 
 #include "text/text.h"
 
+class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace dialer {
 
@@ -21,6 +23,16 @@ class PhoneLinkServer : public QObject {
   // Most bytes taken from one connection per read notice. A peer that sends
   // faster than we decode waits in its own kernel buffers, not in ours.
   static constexpr qint64 kReadChunk = 64 * 1024;
+  // Most bytes waiting to go out to one connection. A peer that stops reading
+  // gets its sends refused beyond this instead of growing our memory.
+  static constexpr qint64 kWriteBacklog = 1024 * 1024;
+  // How long accepting rests after it ran out of file descriptors (or the
+  // like) before it tries again; a connection of ours closing ends the rest.
+  static constexpr int kAcceptRetryMs = 1000;
+  // A phone that left the Wi-Fi without closing its connection is taken for
+  // gone after this long: silence, then unanswered keepalive probes, or sent
+  // bytes that stay unacknowledged.
+  static constexpr int kDeadPeerSeconds = 60;
 
   explicit PhoneLinkServer(QObject* parent = nullptr);
   // Closes every connection without raising ClientLeft.
@@ -33,6 +45,8 @@ class PhoneLinkServer : public QObject {
   bool IsListening() const;
   // The port actually listened on; 0 without a listening socket.
   quint16 Port() const;
+  // False while accepting rests after running out of file descriptors.
+  bool IsAccepting() const;
 
   // The client address ("a.b.c.d:port") of the event being handled; empty
   // outside an event handler.
@@ -43,7 +57,7 @@ class PhoneLinkServer : public QObject {
   // Hands the bytes to the connection whose client address equals the given
   // one byte for byte. Never waits: the bytes are queued and go out from the
   // event loop. False for an empty or unknown address, a connection that is
-  // gone, or a refused write. No bytes to send is true.
+  // gone, or a refused write (kWriteBacklog reached). No bytes to send is true.
   bool SendToClient(std::string_view client, std::string_view data);
 
   // Connections open now, in order of acceptance.
@@ -64,11 +78,15 @@ class PhoneLinkServer : public QObject {
   };
 
   void AcceptPending();
+  void Take(QTcpSocket* socket);
+  void ResumeAccepting();
   void ReadFrom(QTcpSocket* socket);
   void CloseFrom(QTcpSocket* socket);
   void Raise(void (PhoneLinkServer::*signal)(), Text client, Text data);
 
   QTcpServer* listener_ = nullptr;
+  QSocketNotifier* incoming_ = nullptr;  // the listener's, while listening
+  QTimer* acceptRetry_ = nullptr;
   ConnectionTable table_;
   Text currentClient_;
   Text currentData_;

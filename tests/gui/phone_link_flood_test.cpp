@@ -8,14 +8,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 #include "app/gbk_codec.h"
 #include "gui_test_support.h"
+#include "hostile_peer_support.h"
 #include "link/phone_link_controller.h"
 #include "link/phone_link_server.h"
 #include "phone_link_test_phone.h"
@@ -24,28 +20,13 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace dialer {
 namespace {
 
+using test::ExpectBatchCompletes;
+using test::MemoryInUseKiB;
 using test::TestPhone;
 using test::WaitFor;
 using test::WindowFixture;
 
 constexpr qint64 kMiB = 1024 * 1024;
-
-#if defined(__SANITIZE_ADDRESS__)
-// ASan keeps freed blocks in quarantine, so the resident size grows whatever
-// the program holds; the allocator's count of live bytes is the measure here.
-long long MemoryInUseKiB() {
-  return static_cast<long long>(__sanitizer_get_current_allocated_bytes() / 1024);
-}
-#else
-// The resident size: what the flood would grow if it were kept anywhere.
-long long MemoryInUseKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long long sizePages = 0;
-  long long residentPages = 0;
-  statm >> sizePages >> residentPages;
-  return residentPages * 4;  // 4 KiB pages
-}
-#endif
 
 // Bytes that hold no letter, so no status code, many ";" and many GBK lead
 // bytes, and no zero byte, so every read is decoded whole.
@@ -124,6 +105,8 @@ TEST(PhoneLinkFloodTest, HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurni
   phone.Send("ZZTH;");
   EXPECT_TRUE(
       WaitFor([&] { return f.window->label3->text() == GbkToQString(texts::kStatusInCall); }));
+  phone.Disconnect();
+  ExpectBatchCompletes(*f.window);
 }
 
 }  // namespace

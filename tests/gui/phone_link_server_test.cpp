@@ -1,7 +1,11 @@
 #include "link/phone_link_server.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
+#include <QTcpSocket>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +143,31 @@ TEST(PhoneLinkServerTest, ShutdownClosesConnectionsWithoutClientLeft) {
   EXPECT_TRUE(first.WaitDisconnected());
   EXPECT_TRUE(second.WaitDisconnected());
   EXPECT_EQ(f.Count("left"), 0u);
+}
+
+TEST(PhoneLinkServerTest, AcceptedConnectionsProbeForAPhoneThatVanished) {
+  // A phone that drops off the Wi-Fi sends nothing more, not even a close;
+  // only the connection's own timers can find out. Their effect takes a
+  // minute, so here the settings themselves are checked.
+  ServerFixture f;
+  TestPhone phone(f.server->Port());
+  ASSERT_TRUE(f.WaitFor("entered", 1));
+  const auto sockets = f.server->findChildren<QTcpSocket*>();
+  ASSERT_EQ(sockets.size(), 1);
+  const int fd = static_cast<int>(sockets.front()->socketDescriptor());
+  auto option = [fd](int level, int name) {
+    int value = -1;
+    socklen_t size = sizeof value;
+    getsockopt(fd, level, name, &value, &size);
+    return value;
+  };
+  EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+  const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE);
+  const int interval = option(IPPROTO_TCP, TCP_KEEPINTVL);
+  const int probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+  EXPECT_LE(idle + interval * probes, PhoneLinkServer::kDeadPeerSeconds);
+  EXPECT_GT(interval, 0);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), PhoneLinkServer::kDeadPeerSeconds * 1000);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// Noticing a phone that is gone without a word: it left the Wi-Fi, its battery
+// died or the app was killed. Its connection would otherwise stay open for
+// hours, and phoneClient would keep naming it.
+#pragma once
+
+class QTcpSocket;
+
+namespace dialer {
+
+// After about `seconds` of a dead peer the socket fails and reports
+// disconnected: silence answered by no keepalive probe, or sent bytes left
+// unacknowledged. Best effort: a system that does not let us set the timings
+// keeps its own, much longer ones.
+void WatchForDeadPeer(QTcpSocket& socket, int seconds);
+
+}  // namespace dialer
