@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -44,6 +45,15 @@ inline long long MemoryInUseKiB() {
   return residentPages * 4;  // 4 KiB pages
 }
 #endif
+
+// The process's peak resident size so far (VmHWM), for the figures.
+inline long long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  return 0;
+}
 
 inline int OpenDescriptorCount() {
   int count = 0;

@@ -22,6 +22,7 @@ namespace {
 
 using test::ExpectBatchCompletes;
 using test::MemoryInUseKiB;
+using test::PeakResidentKiB;
 using test::TestPhone;
 using test::WaitFor;
 using test::WindowFixture;
@@ -91,9 +92,9 @@ TEST(PhoneLinkFloodTest, HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurni
   peak = std::max(peak, MemoryInUseKiB());
   std::printf(
       "flood: %lld MiB in %lld reads (largest %lld bytes) in %.1f s, %lld ticks; "
-      "memory in use %lld KiB before, peak %lld KiB (+%lld KiB)\n",
-      kTotal / kMiB, reads, largestRead, seconds, ticksDuringFlood, baseline, peak,
-      peak - baseline);
+      "memory in use %lld KiB before, peak %lld KiB (+%lld KiB); process peak %lld KiB\n",
+      kTotal / kMiB, reads, largestRead, seconds, ticksDuringFlood, baseline, peak, peak - baseline,
+      PeakResidentKiB());
 
   EXPECT_EQ(arrived, kTotal);
   EXPECT_LE(largestRead, PhoneLinkServer::kReadChunk);

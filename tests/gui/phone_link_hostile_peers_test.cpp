@@ -37,6 +37,7 @@ using namespace std::chrono_literals;
 using test::ExpectBatchCompletes;
 using test::MemoryInUseKiB;
 using test::OpenDescriptorCount;
+using test::PeakResidentKiB;
 using test::TestPhone;
 using test::WaitFor;
 using test::WindowFixture;
@@ -82,8 +83,11 @@ TEST(PhoneLinkHostilePeersTest, ThousandConnectCyclesGiveBackDescriptorsAndMemor
   const double seconds = SecondsSince(start);
   const int descriptorsAfter = OpenDescriptorCount();
   const long long memoryAfter = MemoryInUseKiB();
-  std::printf("connect cycles: %d in %.1f s; descriptors %d -> %d; memory %lld -> %lld KiB\n",
-              kCycles, seconds, descriptorsBefore, descriptorsAfter, memoryBefore, memoryAfter);
+  std::printf(
+      "connect cycles: %d in %.1f s; descriptors %d -> %d; memory %lld -> %lld KiB; "
+      "process peak %lld KiB\n",
+      kCycles, seconds, descriptorsBefore, descriptorsAfter, memoryBefore, memoryAfter,
+      PeakResidentKiB());
 
   EXPECT_EQ(descriptorsAfter, descriptorsBefore);
   EXPECT_LT(memoryAfter - memoryBefore, 2048) << "KiB kept after the cycles";
@@ -146,9 +150,9 @@ TEST(PhoneLinkHostilePeersTest, PeerThatNeverReadsBlocksNothing) {
   f.window->timer->stop();
   std::printf(
       "silent peer: %d dial commands of %zu bytes in %.1f s, %lld taken, %lld refused, "
-      "%lld ticks; memory %lld -> peak %lld KiB\n",
+      "%lld ticks; memory %lld -> peak %lld KiB; process peak %lld KiB\n",
       kRounds * kPerRound, number.size() + 7, seconds, sent, refused, ticks, memoryBefore,
-      memoryPeak);
+      memoryPeak, PeakResidentKiB());
 
   // Once the kernel's buffers and our backlog are full, sends are refused
   // rather than queued without end, and the loop never waited on the peer.
@@ -207,8 +211,10 @@ TEST(PhoneLinkHostilePeersTest, TwoHundredPhonesAtOnceStackTheirBoxesAndTheWindo
   driver.start();
   const bool settled = WaitFor([&] { return labelChanged && open == 0; }, 60s);
   driver.stop();
-  std::printf("%d phones at once: %d boxes, %d deep, report shown with %d open; %.1f s\n", kPhones,
-              opened, deepest, openWhenChanged, SecondsSince(start));
+  std::printf(
+      "%d phones at once: %d boxes, %d deep, report shown with %d open; %.1f s; "
+      "process peak %lld KiB\n",
+      kPhones, opened, deepest, openWhenChanged, SecondsSince(start), PeakResidentKiB());
   ASSERT_TRUE(settled);
   EXPECT_EQ(opened, kPhones);
   EXPECT_EQ(deepest, kPhones);
@@ -266,6 +272,7 @@ TEST(PhoneLinkHostilePeersTest, AcceptingStartsAgainOnceDescriptorsAreFree) {
 
     // The first phone leaves; its descriptors come free and the waiting phone
     // is taken in.
+    const auto start = std::chrono::steady_clock::now();
     first->Disconnect();
     ASSERT_TRUE(WaitFor([&] { return !f.messages.shown.empty(); }));  // its ClientLeft box
     EXPECT_TRUE(WaitFor(
@@ -274,6 +281,8 @@ TEST(PhoneLinkHostilePeersTest, AcceptingStartsAgainOnceDescriptorsAreFree) {
                  f.window->State().phoneClient == second.ClientAddress();
         },
         5s));
+    std::printf("descriptors ran out: the waiting phone was taken %.3f s after one left\n",
+                SecondsSince(start));
     ASSERT_GE(f.messages.shown.size(), 2u);
     EXPECT_EQ(f.messages.shown.back().text, texts::kPhoneConnected);
     second.Disconnect();
