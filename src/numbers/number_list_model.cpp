@@ -48,7 +48,7 @@ QVariant NumberListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shownRows_) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return GbkToQString(store_.CellText(index.row(), index.column()));
+      return GbkToQString(store_.CellTextUpTo(index.row(), index.column(), kShownBytes));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(kColumns[index.column()].alignment);
     default:
