@@ -33,8 +33,8 @@ class RowStore final : public NumberList {
   // character that would not fit whole: what a narrow column can show of it.
   Text CellTextUpTo(int row, int column, std::size_t maxBytes) const;
 
-  // Appends one row per line of a number file's bytes, serials from 1;
-  // returns the number of rows added.
+  // Appends one row per line of a number file's bytes (or of its text, once
+  // read and decoded), serials from 1; returns the number of rows added.
   int AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
   int AppendNumberText(NumberText text);
 

@@ -119,6 +119,32 @@ INSTANTIATE_TEST_SUITE_P(Marks, RandomFileTest,
                                          RandomCase{"Utf16LittleEndian", "\xFF\xFE"}),
                          [](const testing::TestParamInfo<RandomCase>& p) { return p.param.name; });
 
+// Reading in pieces gives what decoding the whole file at once gives, wherever
+// the pieces cut a mark, a character, a line end or a zero.
+TEST(NumberFileReadTest, PiecesReadLikeTheWholeFile) {
+  using namespace std::string_literals;
+  const std::string alphabet =
+      "\xFF\xFE\xEF\xBB\xBF\xD8\xDC\x81\r\n\0"
+      "1"s;
+  std::mt19937 random(5);
+  auto pick = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes = pick(2) == 0 ? "\xFF\xFE" : pick(2) == 0 ? "\xFE\xFF" : "";
+    const std::size_t length = pick(40);
+    for (std::size_t i = 0; i < length; ++i) bytes += alphabet[pick(alphabet.size())];
+    RowStore whole;
+    whole.AppendNumberFile(ByteBlock::Copy(bytes), AsciiOrQuestionMark);
+    ScratchFile file(bytes);
+    const std::size_t piece = 2 + pick(8);
+    RowStore pieces;
+    pieces.AppendNumberText(ReadNumberFile(file.Path(), AsciiOrQuestionMark, piece));
+    ASSERT_EQ(Numbers(pieces), Numbers(whole))
+        << testing::PrintToString(bytes) << " in pieces of " << piece;
+  }
+}
+
 // A long UTF-16 file is converted a piece at a time; a surrogate pair on the
 // border of two pieces is still one character, at either parity.
 TEST(Utf16FileTest, PairsOnPieceBordersStayWhole) {
