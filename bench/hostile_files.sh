@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Hostile number files at full size, each imported into the shown list in a
 # process of its own (build/bin/hostile_import): time, and peak resident size
-# over the start. The files are made in a temporary folder (about 2.5 GB) and
+# over the start. The files are made in a temporary folder (about 3.6 GB) and
 # removed at the end. Each run is given at most 10 minutes.
 # Usage: bench/hostile_files.sh [hostile_import binary] (default build/bin/hostile_import).
 set -euo pipefail
@@ -16,6 +16,7 @@ numbers() {  # 11-digit numbers, CR LF
 }
 
 head -c 1G /dev/urandom >"$dir/random-1g.bin"
+head -c 1G /dev/urandom | tr '\000' '1' >"$dir/random-no-zero-1g.bin"
 { printf '\xff\xfe'; head -c 1G /dev/urandom; } >"$dir/utf16-mark-random-1g.bin"
 yes 1234567890 | tr -d '\n' | head -c 100M >"$dir/one-line-100m.txt" || true
 head -c 10000000 /dev/zero | tr '\0' '\n' >"$dir/empty-lines-lf.txt"
@@ -31,6 +32,7 @@ run() {  # label file
   timeout 600 "$import" "$2" 2>/dev/null || echo "did not finish (status $?)"
 }
 run "random bytes, 1 GiB" "$dir/random-1g.bin"
+run "random bytes but zero, 1 GiB" "$dir/random-no-zero-1g.bin"
 run "UTF-16 mark, then random, 1 GiB" "$dir/utf16-mark-random-1g.bin"
 run "binary: hostile_import itself" "$import"
 [[ -f build/bin/gui_tests ]] && run "binary: build/bin/gui_tests" build/bin/gui_tests
