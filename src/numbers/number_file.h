@@ -1,4 +1,4 @@
-// Number files: a whole file's bytes, one number per line. Reading, the text
+// Number files: a file's bytes, one number per line. Reading, the text
 // encodings we recognise by their byte-order mark, and the line scan.
 #pragma once
 
@@ -19,17 +19,17 @@ namespace dialer {
 using Utf16ToGbkFunction = std::function<Text(std::u16string_view)>;
 
 // Bytes in one allocation of their own, so the list can keep them as they are
-// instead of copying every number out of them.
+// instead of copying every number out of them. Allocated with malloc, so that
+// an unused end can be given back with realloc instead of a copy.
 struct ByteBlock {
-  std::unique_ptr<char[]> data;
+  struct Free {
+    void operator()(char* bytes) const;
+  };
+  std::unique_ptr<char[], Free> data;
   std::size_t size = 0;
 
   static ByteBlock Copy(std::string_view bytes);
 };
-
-// The whole file, or nothing when it is missing, not a regular file, or cannot
-// be read. Only regular files: a pipe or a device could block or never end.
-ByteBlock ReadWholeFile(const std::filesystem::path& path);
 
 // Where the number text lies in a file's bytes once the byte-order marks and
 // the first zero byte have had their say.
@@ -42,6 +42,17 @@ struct NumberText {
 // A UTF-16 file (LE or BE, by its mark) is converted to GBK first; a UTF-8 mark
 // is skipped; then the text stops at the first zero byte.
 NumberText DecodeNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
+
+inline constexpr std::size_t kReadPieceBytes = 64 * 1024;
+
+// DecodeNumberFile of the file's bytes, or nothing when the file is missing,
+// not a regular file, or cannot be read (a pipe or a device could block or
+// never end). The file is read in pieces and only as far as its text goes:
+// past the first zero byte nothing counts, so the rest of a large binary file
+// is never held. A UTF-16 file is converted piece by piece as it is read and
+// ends at its first zero character.
+NumberText ReadNumberFile(const std::filesystem::path& path, const Utf16ToGbkFunction& toGbk,
+                          std::size_t pieceBytes = kReadPieceBytes);
 
 // Finds the lines of text[begin, end) and appends the end offset of each. A
 // line ends at CR LF or at an LF with no CR before it; a lone CR stays in its

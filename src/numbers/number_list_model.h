@@ -34,6 +34,11 @@ class NumberListModel final : public QAbstractTableModel, public NumberList {
 
   const RowStore& Store() const { return store_; }
 
+  // The most of a cell the list shows: far more than its widest column can
+  // hold, and little enough that a cell of millions of bytes is painted as
+  // quickly as any other. Copy and dial take the whole text.
+  static constexpr std::size_t kShownBytes = 512;
+
  private:
   RowStore store_;
   // What the view has been told of; the store runs ahead of it while an import

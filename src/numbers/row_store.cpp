@@ -32,6 +32,19 @@ bool IsCell(int row, int column, int rowCount) {
   return row >= 0 && row < rowCount && column >= 0 && column < kColumnCount;
 }
 
+// The longest start of the text within maxBytes that ends on a character
+// boundary (a byte from 0x80 up starts a two-byte character).
+std::string_view LeadingCharacters(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = 0;
+  while (end < maxBytes) {
+    const std::size_t next = static_cast<unsigned char>(text[end]) >= 0x80 ? end + 2 : end + 1;
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
 std::uint64_t OtherKey(int row, int column) {
   return static_cast<std::uint64_t>(row) * kColumnCount + static_cast<std::uint64_t>(column);
 }
@@ -81,7 +94,9 @@ std::string_view RowStore::BlockNumber(const Block& block, int row) const {
   return {text + start, block.End(line) - start};
 }
 
-Text RowStore::CellText(int row, int column) const {
+Text RowStore::CellText(int row, int column) const { return CellTextUpTo(row, column, Text::npos); }
+
+Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
   if (!IsCell(row, column, rowCount_)) return {};
   const int code = codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask;
   switch (code) {
@@ -89,18 +104,20 @@ Text RowStore::CellText(int row, int column) const {
       return {};
     case kOther: {
       const auto found = otherTexts_.find(OtherKey(row, column));
-      return found == otherTexts_.end() ? Text() : found->second;
+      return found == otherTexts_.end() ? Text() : Text(LeadingCharacters(found->second, maxBytes));
     }
     case kMark:
-      return Text(texts::kRowMark);
+      return Text(LeadingCharacters(texts::kRowMark, maxBytes));
     default:
       break;
   }
-  if (column == StatusColumn || column == MarkColumn) return Text(texts::kRowDone);
+  if (column == StatusColumn || column == MarkColumn)
+    return Text(LeadingCharacters(texts::kRowDone, maxBytes));
   const Block* block = BlockOf(row);
   if (block == nullptr) return {};
-  if (column == SerialColumn) return IntToText(row - block->firstRow + 1);
-  return Text(BlockNumber(*block, row));
+  if (column == SerialColumn)
+    return Text(LeadingCharacters(IntToText(row - block->firstRow + 1), maxBytes));
+  return Text(LeadingCharacters(BlockNumber(*block, row), maxBytes));
 }
 
 std::uint8_t RowStore::CodeFor(int row, int column, std::string_view text) const {
@@ -131,7 +148,10 @@ void RowStore::SetCellText(int row, int column, std::string_view text) {
 }
 
 int RowStore::AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk) {
-  NumberText text = DecodeNumberFile(std::move(file), toGbk);
+  return AppendNumberText(DecodeNumberFile(std::move(file), toGbk));
+}
+
+int RowStore::AppendNumberText(NumberText text) {
   if (text.begin >= text.end) return 0;
 
   Block block;
@@ -176,7 +196,7 @@ std::size_t RowStore::HeldBytes() const {
 
 int ImportNumberFile(RowStore& store, const std::filesystem::path& path,
                      const Utf16ToGbkFunction& toGbk) {
-  return store.AppendNumberFile(ReadWholeFile(path), toGbk);
+  return store.AppendNumberText(ReadNumberFile(path, toGbk));
 }
 
 }  // namespace dialer

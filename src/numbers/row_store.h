@@ -29,9 +29,14 @@ class RowStore final : public NumberList {
   Text CellText(int row, int column) const override;
   int RowCount() const override { return rowCount_; }
 
-  // Appends one row per line of a number file's bytes, serials from 1;
-  // returns the number of rows added.
+  // At most the first `maxBytes` of the cell's text, ending before a
+  // character that would not fit whole: what a narrow column can show of it.
+  Text CellTextUpTo(int row, int column, std::size_t maxBytes) const;
+
+  // Appends one row per line of a number file's bytes (or of its text, once
+  // read and decoded), serials from 1; returns the number of rows added.
   int AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
+  int AppendNumberText(NumberText text);
 
   // Bytes held for the rows, file text included (for measuring).
   std::size_t HeldBytes() const;
@@ -50,6 +55,7 @@ class RowStore final : public NumberList {
 };
 
 // Reads the file and appends its lines; nothing at all when it cannot be read.
+// Only as much of the file is read as can hold rows (see ReadNumberFile).
 int ImportNumberFile(RowStore& store, const std::filesystem::path& path,
                      const Utf16ToGbkFunction& toGbk);
 

@@ -20,16 +20,18 @@ using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 // Stands in for the toolkit's converter: ASCII as is, 中 (U+4E2D) as its GBK
-// bytes, anything else "?".
+// bytes, anything else "?", one for a whole surrogate pair.
 Text FakeUtf16ToGbk(std::u16string_view units) {
   Text text;
-  for (char16_t unit : units) {
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
     if (unit < 0x80)
       text.push_back(static_cast<char>(unit));
     else if (unit == u'\u4E2D')
       text += "\xD6\xD0";
     else
       text.push_back('?');
+    if ((unit & 0xFC00) == 0xD800 && i + 1 < units.size() && (units[i + 1] & 0xFC00) == 0xDC00) ++i;
   }
   return text;
 }
@@ -93,64 +95,80 @@ TEST_P(ImportNumberFileTest, OneRowPerLineWithSerialsFromOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ImportNumberFileTest,
-    testing::Values(
-        ImportCase{"CrLfNoFinalEnd", "111\r\n222\r\n333", {"111", "222", "333"}},
-        ImportCase{"CrLfFinalEnd", "111\r\n222\r\n333\r\n", {"111", "222", "333"}},
-        ImportCase{"EmptyLineAtStart", "\r\n111", {"", "111"}},
-        ImportCase{"EmptyLineInMiddle", "111\r\n\r\n222", {"111", "", "222"}},
-        ImportCase{"EmptyLineAtEnd", "111\r\n\r\n", {"111", ""}},
-        ImportCase{"OnlyCrLf", "\r\n", {""}}, ImportCase{"EmptyFile", "", {}},
-        ImportCase{"LineFeedsOnly", "111\n222\n", {"111", "222"}},
-        ImportCase{"OnlyLineFeed", "\n", {""}},
-        ImportCase{"EmptyLinesByLineFeed", "\n\n111\n\n", {"", "", "111", ""}},
-        ImportCase{"MixedCrLfAndLf", "111\r\n222\n333\r\n\n444", {"111", "222", "333", "", "444"}},
-        ImportCase{"LoneCrStays", "111\r222\r\n333\r", {"111\r222", "333\r"}},
-        ImportCase{"CrBeforeCrLf", "1\r\r\n2", {"1\r", "2"}},
-        ImportCase{"SpacesAndTabsStay", " 1 \t\r\n\t2", {" 1 \t", "\t2"}},
-        ImportCase{"DuplicatesAllImported", "5\r\n5\r\n5", {"5", "5", "5"}},
-        ImportCase{"ZeroByteInMiddle",
-                   "111\r\n2\0"
-                   "22\r\n"s,
-                   {"111", "2"}},
-        ImportCase{"ZeroByteFirst",
-                   "\0"
-                   "111"s,
-                   {}},
-        ImportCase{"Utf8MarkDropped",
-                   "\xEF\xBB\xBF"
-                   "111\r\n222",
-                   {"111", "222"}},
-        ImportCase{"Utf8MarkOnly", "\xEF\xBB\xBF", {}},
-        ImportCase{"Utf8MarkOnlyInsideText", "1\xEF\xBB\xBF", {"1\xEF\xBB\xBF"}},
-        ImportCase{"Utf16LittleEndian",
-                   Utf16(u"111\r\n\u4E2D22\r\n", true),
-                   {"111",
-                    "\xD6\xD0"
-                    "22"}},
-        ImportCase{"Utf16BigEndian",
-                   Utf16(u"111\n\u4E2D22", false),
-                   {"111",
-                    "\xD6\xD0"
-                    "22"}},
-        ImportCase{"Utf16UnknownCharacter", Utf16(u"1\u00E9", true), {"1?"}},
-        ImportCase{"Utf16ZeroCharacterEndsText", Utf16(u"1\r\n2\u0000\r\n3", true), {"1", "2"}},
-        ImportCase{"Utf16OddByteDropped", Utf16(u"12", true) + "3", {"12"}},
-        ImportCase{"Utf16MarkOnly", "\xFF\xFE", {}},
-        ImportCase{"GbkCharactersBeforeLineEnd", "\xB2\xA6\r\n\xBA\xC5", {"\xB2\xA6", "\xBA\xC5"}},
-        // An unpaired lead byte takes the CR as its second byte: that line end
-        // is not seen, and the LF after the hidden CR does not end it either.
-        ImportCase{"LeadByteHidesCrLf", "12\x81\r\n34\r\n56", {"12\x81\r\n34", "56"}},
-        ImportCase{"LeadByteHidesLf", "12\x81\n34\n56", {"12\x81\n34", "56"}},
-        ImportCase{"LeadByteLast", "12\r\n3\x81", {"12", "3\x81"}},
-        ImportCase{"BytesThatAreNotGbk",
-                   "\x80\xFF\r\n\xFF\xFF\xFF\r\n1",
-                   {"\x80\xFF", "\xFF\xFF\xFF\r\n1"}},
-        ImportCase{"LongLineWithCharacterLate",
-                   std::string(40, '7') + "\xB2\xA6\r\n8",
-                   {std::string(40, '7') + "\xB2\xA6", "8"}}),
-    [](const testing::TestParamInfo<ImportCase>& p) { return p.param.name; });
+const ImportCase kImportCases[] = {
+    ImportCase{"CrLfNoFinalEnd", "111\r\n222\r\n333", {"111", "222", "333"}},
+    ImportCase{"CrLfFinalEnd", "111\r\n222\r\n333\r\n", {"111", "222", "333"}},
+    ImportCase{"EmptyLineAtStart", "\r\n111", {"", "111"}},
+    ImportCase{"EmptyLineInMiddle", "111\r\n\r\n222", {"111", "", "222"}},
+    ImportCase{"EmptyLineAtEnd", "111\r\n\r\n", {"111", ""}},
+    ImportCase{"OnlyCrLf", "\r\n", {""}},
+    ImportCase{"EmptyFile", "", {}},
+    ImportCase{"LineFeedsOnly", "111\n222\n", {"111", "222"}},
+    ImportCase{"OnlyLineFeed", "\n", {""}},
+    ImportCase{"EmptyLinesByLineFeed", "\n\n111\n\n", {"", "", "111", ""}},
+    ImportCase{"MixedCrLfAndLf", "111\r\n222\n333\r\n\n444", {"111", "222", "333", "", "444"}},
+    ImportCase{"LoneCrStays", "111\r222\r\n333\r", {"111\r222", "333\r"}},
+    ImportCase{"CrBeforeCrLf", "1\r\r\n2", {"1\r", "2"}},
+    ImportCase{"SpacesAndTabsStay", " 1 \t\r\n\t2", {" 1 \t", "\t2"}},
+    ImportCase{"DuplicatesAllImported", "5\r\n5\r\n5", {"5", "5", "5"}},
+    ImportCase{"ZeroByteInMiddle",
+               "111\r\n2\0"
+               "22\r\n"s,
+               {"111", "2"}},
+    ImportCase{"ZeroByteFirst",
+               "\0"
+               "111"s,
+               {}},
+    ImportCase{"Utf8MarkDropped",
+               "\xEF\xBB\xBF"
+               "111\r\n222",
+               {"111", "222"}},
+    ImportCase{"Utf8MarkOnly", "\xEF\xBB\xBF", {}},
+    ImportCase{"Utf8MarkOnlyInsideText", "1\xEF\xBB\xBF", {"1\xEF\xBB\xBF"}},
+    ImportCase{"Utf16LittleEndian",
+               Utf16(u"111\r\n\u4E2D22\r\n", true),
+               {"111",
+                "\xD6\xD0"
+                "22"}},
+    ImportCase{"Utf16BigEndian",
+               Utf16(u"111\n\u4E2D22", false),
+               {"111",
+                "\xD6\xD0"
+                "22"}},
+    ImportCase{"Utf16UnknownCharacter", Utf16(u"1\u00E9", true), {"1?"}},
+    ImportCase{"Utf16ZeroCharacterEndsText", Utf16(u"1\r\n2\u0000\r\n3", true), {"1", "2"}},
+    ImportCase{"Utf16OddByteDropped", Utf16(u"12", true) + "3", {"12"}},
+    ImportCase{"Utf16MarkOnly", "\xFF\xFE", {}},
+    ImportCase{"GbkCharactersBeforeLineEnd", "\xB2\xA6\r\n\xBA\xC5", {"\xB2\xA6", "\xBA\xC5"}},
+    // An unpaired lead byte takes the CR as its second byte: that line end
+    // is not seen, and the LF after the hidden CR does not end it either.
+    ImportCase{"LeadByteHidesCrLf", "12\x81\r\n34\r\n56", {"12\x81\r\n34", "56"}},
+    ImportCase{"LeadByteHidesLf", "12\x81\n34\n56", {"12\x81\n34", "56"}},
+    ImportCase{"LeadByteLast", "12\r\n3\x81", {"12", "3\x81"}},
+    ImportCase{
+        "BytesThatAreNotGbk", "\x80\xFF\r\n\xFF\xFF\xFF\r\n1", {"\x80\xFF", "\xFF\xFF\xFF\r\n1"}},
+    ImportCase{"LongLineWithCharacterLate",
+               std::string(40, '7') + "\xB2\xA6\r\n8",
+               {std::string(40, '7') + "\xB2\xA6", "8"}},
+    ImportCase{"Utf16PairStaysOneCharacter", Utf16(u"1\U0001F600\r\n2", true), {"1?", "2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, ImportNumberFileTest, testing::ValuesIn(kImportCases),
+                         [](const testing::TestParamInfo<ImportCase>& p) { return p.param.name; });
+
+// However small the pieces the file is read in, and wherever they cut a line
+// end, a character or a byte-order mark, the rows are the same.
+TEST(ImportNumberFileTest, ReadInSmallPiecesGivesTheSameRows) {
+  TempDir dir;
+  for (const ImportCase& c : kImportCases) {
+    const fs::path path = dir.Write("numbers.txt", c.bytes);
+    for (std::size_t piece : {1, 2, 3, 5}) {
+      RowStore store;
+      store.AppendNumberText(ReadNumberFile(path, FakeUtf16ToGbk, piece));
+      EXPECT_EQ(Numbers(store), c.numbers) << c.name << " in pieces of " << piece;
+    }
+  }
+}
 
 TEST(ImportNumberFileFailureTest, WhatCannotBeReadImportsNothing) {
   TempDir dir;

@@ -83,6 +83,34 @@ TEST(RowStoreTest, WritesStayInTheirCell) {
       EXPECT_EQ(store.CellText(row, column), expected[row][column]) << row << "," << column;
 }
 
+// What the list shows of a cell: its start, never half a character.
+TEST(RowStoreTest, CellTextUpToCutsBetweenCharacters) {
+  RowStore store;
+  Import(store, "1234567\r\n1\xB2\xA6\xB2\xA6\r\n\xB2\xA6\xB2\xA6\r\n123\r\n12\x81");
+  store.SetCellText(3, StatusColumn, "\xB2\xA6\xB2\xA6\xB2\xA6");
+  const struct {
+    int row, column;
+    std::size_t maxBytes;
+    Text shown;
+  } cases[] = {
+      {0, NumberColumn, 4, "1234"},
+      {1, NumberColumn, 4, "1\xB2\xA6"},  // the second character would not fit
+      {1, NumberColumn, 5, "1\xB2\xA6\xB2\xA6"},
+      {2, NumberColumn, 3, "\xB2\xA6"},
+      {2, NumberColumn, 1, ""},
+      {3, NumberColumn, 4, "123"},
+      {3, StatusColumn, 5, "\xB2\xA6\xB2\xA6"},
+      {4, NumberColumn, 3, "12\x81"},  // a lead byte at the very end is a character
+      {4, NumberColumn, 2, "12"},
+      {4, SerialColumn, 0, ""},
+      {5, NumberColumn, 9, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(store.CellTextUpTo(c.row, c.column, c.maxBytes), c.shown)
+        << c.row << "," << c.column << " up to " << c.maxBytes;
+  }
+}
+
 // The lines of a number file's bytes, worked out the slow and obvious way.
 TextList ReferenceLines(const std::string& bytes) {
   std::string text = bytes.substr(0, bytes.find('\0'));
