@@ -1,9 +1,12 @@
-// Any bytes as a number file: the import never fails, and its rows are the
-// lines worked out the slow and obvious way.
+// Any bytes as a number file: the import never fails, its rows are the lines
+// worked out the slow and obvious way, they and the line ends the scan found
+// make up the decoded text again, and no row holds a line end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/reference_lines.h"
 #include "numbers/number_file.h"
@@ -36,6 +39,54 @@ std::string Decode(std::string bytes) {
   return bytes.substr(0, bytes.find('\0'));
 }
 
+// True when the row, walked as GBK characters, has a character that would end
+// a line: an LF, unless the byte before it is a CR that a two-byte character
+// took as its second byte (that pair is no line end), or a CR starting an LF.
+bool HoldsLineEnd(std::string_view row) {
+  for (std::size_t i = 0; i < row.size();) {
+    const auto byte = static_cast<unsigned char>(row[i]);
+    if (byte == '\n' && !(i > 0 && row[i - 1] == '\r')) return true;
+    if (byte == '\r' && i + 1 < row.size() && row[i + 1] == '\n') return true;
+    i += byte >= 0x80 ? 2 : 1;
+  }
+  return false;
+}
+
+// The scan on its own: the decoded text is the rows with the line ends the scan
+// found between them, and the 32- and 64-bit offsets agree.
+void CheckScan(const std::string& bytes, const dialer::RowStore& store, int firstRow, int rows) {
+  const dialer::NumberText text =
+      dialer::DecodeNumberFile(dialer::ByteBlock::Copy(bytes), AsciiOrQuestionMark);
+  const std::string_view all(text.bytes.data.get(), text.bytes.size);
+  if (text.begin > text.end || text.end > all.size()) std::abort();
+  const std::string_view decoded = all.substr(text.begin, text.end - text.begin);
+  if (decoded != Decode(bytes)) std::abort();
+
+  std::vector<std::uint64_t> ends;
+  std::vector<std::uint32_t> ends32;
+  dialer::FindLineEnds(all.data(), text.begin, text.end, ends);
+  dialer::FindLineEnds(all.data(), text.begin, text.end, ends32);
+  if (ends.size() != ends32.size() || ends.size() != static_cast<std::size_t>(rows)) std::abort();
+  if (ends.size() > dialer::LineEndBound(all.data(), text.begin, text.end)) std::abort();
+
+  std::string joined;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (ends[i] != ends32[i] || ends[i] > text.end) std::abort();
+    const Text row = store.CellText(firstRow + static_cast<int>(i), dialer::NumberColumn);
+    if (HoldsLineEnd(row)) std::abort();
+    joined += row;
+    if (ends[i] < text.end) {
+      const std::string_view lineEnd =
+          all.substr(ends[i], dialer::LineEndLength(all.data(), ends[i]));
+      if (lineEnd != "\n" && lineEnd != "\r\n") std::abort();
+      joined += lineEnd;
+    } else if (i + 1 != ends.size()) {
+      std::abort();  // only the last line may end where the text does
+    }
+  }
+  if (joined != decoded) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (store.CellText(i + 1, dialer::SerialColumn) != std::to_string(i + 1)) std::abort();
   }
   if (!store.CellText(added + 1, dialer::NumberColumn).empty()) std::abort();
+  CheckScan(bytes, store, 1, added);
   return 0;
 }

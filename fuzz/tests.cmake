@@ -1,0 +1,25 @@
+# Each fuzz target as ordinary tests: its source built with the normal compiler
+# and run once over every checked-in seed (FuzzReplay.*), and the clang-built
+# fuzzer from the `fuzz` preset run for a bounded count (FuzzShort.*), skipped
+# when that build is not there.
+include(${PROJECT_SOURCE_DIR}/fuzz/targets.cmake)
+
+set(DIALER_FUZZ_SHORT_RUNS 50000)
+
+foreach(name IN LISTS DIALER_FUZZ_TARGETS)
+  add_executable(${name}_replay
+    ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  set_target_properties(${name}_replay PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${name}_replay PRIVATE dialer_core dialer_strict)
+  target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+
+  add_test(NAME FuzzReplay.${name}
+           COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  set_tests_properties(FuzzReplay.${name} PROPERTIES LABELS fuzz TIMEOUT 120)
+
+  add_test(NAME FuzzShort.${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_short.sh
+                   ${PROJECT_SOURCE_DIR}/build-fuzz/bin/${name}_fuzz
+                   ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name} ${DIALER_FUZZ_SHORT_RUNS})
+  set_tests_properties(FuzzShort.${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()
