@@ -21,6 +21,7 @@
 #include "numbers/number_list_controller.h"
 #include "numbers/number_list_model.h"
 #include "numbers/row_store.h"
+#include "process_status.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ class SilentMessages : public dialer::MessageSink {
     return dialer::kResultOk;
   }
 };
-
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  return 0;
-}
 
 // Starts the peak resident size afresh, so that it shows the import only.
 void ResetPeakResident() {

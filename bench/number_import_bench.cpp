@@ -22,6 +22,7 @@
 #include "numbers/number_list_controller.h"
 #include "numbers/number_list_model.h"
 #include "numbers/row_store.h"
+#include "process_status.h"
 
 namespace dialer {
 namespace {
@@ -60,15 +61,6 @@ void ResetPeakResident() {
     std::fputs("5", file);
     std::fclose(file);
   }
-}
-
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  return 0;
 }
 
 void WcLines(benchmark::State& state) {
