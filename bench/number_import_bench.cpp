@@ -19,10 +19,10 @@
 #include "app/main_window.h"
 #include "app/message_sink.h"
 #include "app/program_state.h"
+#include "common/process_status.h"
 #include "numbers/number_list_controller.h"
 #include "numbers/number_list_model.h"
 #include "numbers/row_store.h"
-#include "process_status.h"
 
 namespace dialer {
 namespace {

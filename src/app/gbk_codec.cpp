@@ -1,5 +1,7 @@
 #include "app/gbk_codec.h"
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -15,8 +17,7 @@ namespace dialer {
 // Qt's own Windows builds come without ICU, so GBK goes through code page 936.
 static constexpr UINT kGbkCodePage = 936;
 
-QString GbkToQString(std::string_view gbk) {
-  if (gbk.empty()) return {};
+static QString DecodeGbk(std::string_view gbk) {
   const int size = static_cast<int>(gbk.size());
   const int wide = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), size, nullptr, 0);
   QString result(wide, Qt::Uninitialized);
@@ -35,7 +36,7 @@ Text Utf16ToGbk(std::u16string_view text) {
   return result;
 }
 #else
-QString GbkToQString(std::string_view gbk) {
+static QString DecodeGbk(std::string_view gbk) {
   QStringDecoder decoder("GBK");
   return decoder(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
 }
@@ -115,6 +116,16 @@ Text Utf16ToGbk(std::u16string_view text) {
   return result;
 }
 #endif
+
+QString GbkToQString(std::string_view gbk) {
+  // ASCII reads the same in GBK and needs no decoder set up. Most cells are
+  // ASCII (serials, numbers), and the list's type-ahead search asks for the
+  // text of every one of millions of rows.
+  const bool ascii = std::all_of(gbk.begin(), gbk.end(),
+                                 [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+  return ascii ? QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()))
+               : DecodeGbk(gbk);
+}
 
 QString GbkToMultiline(std::string_view gbk) {
   QString text = GbkToQString(gbk);

@@ -1,7 +1,6 @@
 #include "numbers/number_list_model.h"
 
 #include <QFile>
-#include <algorithm>
 #include <filesystem>
 
 #include "app/gbk_codec.h"
@@ -33,16 +32,6 @@ std::filesystem::path NativePath(const QString& path) {
 #endif
 }
 
-// Serials and most numbers are ASCII, which reads the same in GBK: they skip
-// setting up the decoder, which the view's type-ahead search would otherwise
-// do for every one of millions of rows.
-QString ShownText(std::string_view gbk) {
-  const bool ascii = std::all_of(gbk.begin(), gbk.end(),
-                                 [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-  return ascii ? QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()))
-               : GbkToQString(gbk);
-}
-
 }  // namespace
 
 NumberListModel::NumberListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -59,7 +48,7 @@ QVariant NumberListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shownRows_) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return ShownText(store_.CellTextUpTo(index.row(), index.column(), kShownBytes));
+      return GbkToQString(store_.CellTextUpTo(index.row(), index.column(), kShownBytes));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(kColumns[index.column()].alignment);
     default:

@@ -10,15 +10,14 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "app/main_window.h"
+#include "common/process_status.h"
 #include "gui_test_support.h"
 #include "link/message_codec.h"
 #include "link/phone_link_controller.h"
@@ -37,23 +36,11 @@ inline long long MemoryInUseKiB() {
 }
 #else
 // The resident size: what a peer would grow if anything it caused were kept.
-inline long long MemoryInUseKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long long sizePages = 0;
-  long long residentPages = 0;
-  statm >> sizePages >> residentPages;
-  return residentPages * 4;  // 4 KiB pages
-}
+inline long long MemoryInUseKiB() { return StatusKiB("VmRSS"); }
 #endif
 
 // The process's peak resident size so far (VmHWM), for the figures.
-inline long long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
-  return 0;
-}
+inline long long PeakResidentKiB() { return StatusKiB("VmHWM"); }
 
 inline int OpenDescriptorCount() {
   int count = 0;

@@ -1,5 +1,5 @@
-// A field of /proc/self/status in KiB (VmRSS, VmHWM), for the benchmarks'
-// memory figures; 0 where there is no such file.
+// A field of /proc/self/status in KiB (VmRSS, VmHWM), for the memory figures
+// of the tests and benchmarks; 0 where there is no such file.
 #pragma once
 
 #include <cstdlib>
