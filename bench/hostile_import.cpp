@@ -21,7 +21,7 @@
 #include "common/process_status.h"
 #include "numbers/number_list_controller.h"
 #include "numbers/number_list_model.h"
-#include "numbers/row_store.h"
+#include "core/numbers/row_store.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/program_state.h"
-#include "dialing/batch_dialer.h"
+#include "core/dialing/batch_dialer.h"
 #include "fuzz_input.h"
-#include "link/phone_status_tracker.h"
-#include "numbers/number_list.h"
-#include "text/fixed_texts.h"
+#include "core/link/phone_status_tracker.h"
+#include "core/numbers/number_list.h"
+#include "core/text/fixed_texts.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "link/message_codec.h"
-#include "link/phone_status_tracker.h"
-#include "text/fixed_texts.h"
+#include "core/link/message_codec.h"
+#include "core/link/phone_status_tracker.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer::fuzz {
 

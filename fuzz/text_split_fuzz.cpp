@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace {
 

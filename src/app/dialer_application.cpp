@@ -6,8 +6,8 @@
 #include <new>
 
 #include "app/gbk_codec.h"
-#include "text/fatal_error.h"
-#include "text/fixed_texts.h"
+#include "core/text/fatal_error.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 

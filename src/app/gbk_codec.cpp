@@ -9,7 +9,7 @@
 #include <QStringEncoder>
 #endif
 
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 

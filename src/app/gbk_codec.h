@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace dialer {
 

@@ -19,7 +19,7 @@
 #include "link/phone_link_controller.h"
 #include "net/address_help.h"
 #include "numbers/number_list_controller.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

@@ -10,8 +10,8 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "app/qt_message_sink.h"
-#include "text/fatal_error.h"
-#include "text/fixed_texts.h"
+#include "core/text/fatal_error.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "app/gbk_codec.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 

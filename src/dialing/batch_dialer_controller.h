@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-#include "dialing/batch_dialer.h"
+#include "core/dialing/batch_dialer.h"
 
 namespace dialer {
 

@@ -6,9 +6,9 @@
 
 #include "app/gbk_codec.h"
 #include "app/main_window.h"
-#include "link/message_codec.h"
+#include "core/link/message_codec.h"
 #include "link/phone_link_server.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 

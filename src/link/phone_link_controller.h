@@ -5,7 +5,7 @@
 #include <QObject>
 #include <string_view>
 
-#include "link/phone_status_tracker.h"
+#include "core/link/phone_status_tracker.h"
 
 namespace dialer {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 class QSocketNotifier;
 class QTcpServer;

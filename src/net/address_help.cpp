@@ -6,7 +6,7 @@
 #include "app/gbk_codec.h"
 #include "app/main_window.h"
 #include "net/local_addresses.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 

@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace dialer {
 

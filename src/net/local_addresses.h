@@ -1,7 +1,7 @@
 // The PC's own IPv4 addresses, worked out anew at every call.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace dialer {
 

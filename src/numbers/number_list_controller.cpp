@@ -19,7 +19,7 @@
 #include "app/gbk_codec.h"
 #include "app/main_window.h"
 #include "numbers/number_list_model.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

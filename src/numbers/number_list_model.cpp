@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/gbk_codec.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

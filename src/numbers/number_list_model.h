@@ -6,8 +6,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
-#include "numbers/number_list.h"
-#include "numbers/row_store.h"
+#include "core/numbers/number_list.h"
+#include "core/numbers/row_store.h"
 
 namespace dialer {
 

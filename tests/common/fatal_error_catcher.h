@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "text/fatal_error.h"
+#include "core/text/fatal_error.h"
 
 namespace dialer::test {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace dialer::test {
 

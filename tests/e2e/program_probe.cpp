@@ -13,8 +13,8 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
-#include "text/fatal_error.h"
-#include "text/fixed_texts.h"
+#include "core/text/fatal_error.h"
+#include "core/text/fixed_texts.h"
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "close";

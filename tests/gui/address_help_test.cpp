@@ -10,7 +10,7 @@
 
 #include "gui_test_support.h"
 #include "net/local_addresses.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

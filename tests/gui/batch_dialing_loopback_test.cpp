@@ -11,12 +11,12 @@
 
 #include "dialing/batch_dialer_controller.h"
 #include "gui_test_support.h"
-#include "link/message_codec.h"
+#include "core/link/message_codec.h"
 #include "link/phone_link_controller.h"
-#include "numbers/number_list.h"
+#include "core/numbers/number_list.h"
 #include "numbers/number_list_controller.h"
 #include "phone_link_test_phone.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

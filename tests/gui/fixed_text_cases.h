@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 struct FixedTextCase {
   const char* name;

@@ -8,7 +8,7 @@
 #include "app/gbk_codec.h"
 #include "app/qt_message_sink.h"
 #include "gui_test_support.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

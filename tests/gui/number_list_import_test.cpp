@@ -16,7 +16,7 @@
 
 #include "gui_test_support.h"
 #include "number_list_test_support.h"
-#include "numbers/number_list.h"
+#include "core/numbers/number_list.h"
 #include "numbers/number_list_controller.h"
 
 namespace dialer {

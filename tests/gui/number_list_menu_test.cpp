@@ -12,9 +12,9 @@
 
 #include "gui_test_support.h"
 #include "number_list_test_support.h"
-#include "numbers/number_list.h"
+#include "core/numbers/number_list.h"
 #include "numbers/number_list_controller.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/gbk_codec.h"
 #include "gui_test_support.h"
 #include "number_list_test_support.h"
-#include "numbers/number_list.h"
+#include "core/numbers/number_list.h"
 #include "numbers/number_list_controller.h"
 #include "numbers/number_list_model.h"
 

@@ -15,7 +15,7 @@
 #include "link/phone_link_controller.h"
 #include "link/phone_link_server.h"
 #include "phone_link_test_phone.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

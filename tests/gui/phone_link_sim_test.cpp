@@ -12,7 +12,7 @@
 #include "app/gbk_codec.h"
 #include "gui_test_support.h"
 #include "link/phone_link_controller.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "gui_test_support.h"
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace dialer::test {
 

@@ -1,9 +1,9 @@
-#include "link/message_codec.h"
+#include "core/link/message_codec.h"
 
 #include <array>
 #include <utility>
 
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {
@@ -31,14 +31,20 @@ std::vector<StatusCode> DecodeStatusCodes(std::string_view bytes) {
   // A zero byte first leaves an empty text and so no field at all: that is a
   // read we do not recognise, never a reason to stop the program.
   for (const Text& field : SplitText(BytesToText(bytes), ";")) {
+    const std::string_view code = SkipLineEnds(field);
     for (const CodeEntry& entry : kCodes) {
-      if (CompareText(field, entry.bytes) == 0) {
+      if (CompareText(code, entry.bytes) == 0) {
         codes.push_back(entry.code);
         break;
       }
     }
   }
   return codes;
+}
+
+std::string_view SkipLineEnds(std::string_view field) {
+  const std::size_t start = field.find_first_not_of("\r\n");
+  return start == std::string_view::npos ? std::string_view() : field.substr(start);
 }
 
 std::string_view StatusText(StatusCode code) {

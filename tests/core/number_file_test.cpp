@@ -1,6 +1,6 @@
 // Number files imported into the row store: the line rules, the encodings
 // recognised by their mark, and files that cannot be read.
-#include "numbers/number_file.h"
+#include "core/numbers/number_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "numbers/row_store.h"
+#include "core/numbers/row_store.h"
 #include "unit_support.h"
 
 namespace dialer {

@@ -1,11 +1,11 @@
-#include "link/phone_status_tracker.h"
+#include "core/link/phone_status_tracker.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 #include "unit_support.h"
 
 namespace dialer {

@@ -1,4 +1,4 @@
-#include "link/message_codec.h"
+#include "core/link/message_codec.h"
 
 #include <gtest/gtest.h>
 

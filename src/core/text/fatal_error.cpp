@@ -1,10 +1,10 @@
-#include "text/fatal_error.h"
+#include "core/text/fatal_error.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace dialer {
 

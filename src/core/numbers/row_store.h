@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "numbers/number_file.h"
-#include "numbers/number_list.h"
+#include "core/numbers/number_file.h"
+#include "core/numbers/number_list.h"
 
 namespace dialer {
 

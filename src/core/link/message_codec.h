@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace dialer {
 
@@ -16,10 +16,15 @@ Text DialCommand(std::string_view number);
 
 // The status codes found in the bytes of one read, in the order they came.
 // The read is cut at its first zero byte and split at ";"; every field equal
-// to a code counts, anything else is skipped. A read can hold several joined
-// reports, or only part of one; nothing is kept between reads. An empty
-// result means the read is not recognised.
+// to a code counts once the CR and LF bytes before it are skipped (a phone
+// that ends its reports with CR LF puts them in front of the next code);
+// anything else is skipped. A read can hold several joined reports. An empty
+// result means the read is not recognised. ReportStream keeps the start of a
+// code that a read cut off.
 std::vector<StatusCode> DecodeStatusCodes(std::string_view bytes);
+
+// The field without the CR and LF bytes at its start.
+std::string_view SkipLineEnds(std::string_view field);
 
 // The label text shown for a code, e.g. "当前手机状态_正在通话".
 std::string_view StatusText(StatusCode code);

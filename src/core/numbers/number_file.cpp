@@ -1,4 +1,4 @@
-#include "numbers/number_file.h"
+#include "core/numbers/number_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "text/fatal_error.h"
+#include "core/text/fatal_error.h"
 
 namespace dialer {
 namespace {

@@ -1,11 +1,11 @@
-#include "numbers/row_store.h"
+#include "core/numbers/row_store.h"
 
 #include <algorithm>
 #include <climits>
 #include <limits>
 
-#include "text/fatal_error.h"
-#include "text/fixed_texts.h"
+#include "core/text/fatal_error.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

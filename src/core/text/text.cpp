@@ -1,10 +1,10 @@
-#include "text/text.h"
+#include "core/text/text.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "text/fatal_error.h"
-#include "text/fixed_texts.h"
+#include "core/text/fatal_error.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 

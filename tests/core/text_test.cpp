@@ -1,9 +1,9 @@
-#include "text/text.h"
+#include "core/text/text.h"
 
 #include <gtest/gtest.h>
 
-#include "text/fatal_error.h"
-#include "text/fixed_texts.h"
+#include "core/text/fatal_error.h"
+#include "core/text/fixed_texts.h"
 #include "unit_support.h"
 
 namespace dialer {

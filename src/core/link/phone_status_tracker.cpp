@@ -1,15 +1,12 @@
-#include "link/phone_status_tracker.h"
+#include "core/link/phone_status_tracker.h"
 
-#include "link/message_codec.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 
-PhoneStatusTracker::PhoneStatusTracker(Text& statusBefore, Text& statusAfter)
-    : statusBefore_(statusBefore), statusAfter_(statusAfter), label_(texts::kStatusUnknown) {}
+PhoneStatusTracker::PhoneStatusTracker() : label_(texts::kStatusUnknown) {}
 
-void PhoneStatusTracker::ApplyRead(std::string_view bytes) {
-  const std::vector<StatusCode> codes = DecodeStatusCodes(bytes);
+void PhoneStatusTracker::ApplyCodes(const std::vector<StatusCode>& codes) {
   if (codes.empty()) {
     statusBefore_ = label_;
     statusAfter_ = label_;
@@ -25,6 +22,11 @@ void PhoneStatusTracker::ApplyRead(std::string_view bytes) {
         CompareText(statusAfter_, texts::kStatusHungUp) == 0)
       ++callEnds_;
   }
+}
+
+void PhoneStatusTracker::Release() {
+  Text().swap(statusBefore_);
+  Text().swap(statusAfter_);
 }
 
 }  // namespace dialer

@@ -1,6 +1,6 @@
 // The row store against the plain meaning of the list: rows of four texts
 // that hold whatever was last written, with empty rows outside the list.
-#include "numbers/row_store.h"
+#include "core/numbers/row_store.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 
 #include "common/reference_lines.h"
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 #include "unit_support.h"
 
 namespace dialer {

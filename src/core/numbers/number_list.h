@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace dialer {
 

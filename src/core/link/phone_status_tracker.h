@@ -3,32 +3,41 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
-#include "text/text.h"
+#include "core/link/message_codec.h"
+#include "core/text/text.h"
 
 namespace dialer {
 
 class PhoneStatusTracker {
  public:
-  // statusBefore and statusAfter are the program-wide snapshots; the tracker
-  // writes both at every read and nothing else touches them.
-  PhoneStatusTracker(Text& statusBefore, Text& statusAfter);
+  PhoneStatusTracker();
 
-  // Applies the bytes of one read. Each status code in it is a report of its
+  // Applies the codes decoded from one read. Each code is a report of its
   // own: statusBefore takes the label, the label takes the code's text,
   // statusAfter takes the label. A read without a code leaves the label and
   // sets both snapshots to it.
-  void ApplyRead(std::string_view bytes);
+  void ApplyCodes(const std::vector<StatusCode>& codes);
+  // The same for the bytes of one read decoded on their own.
+  void ApplyRead(std::string_view bytes) { ApplyCodes(DecodeStatusCodes(bytes)); }
 
   // The text the status label shows; "当前手机状态_未知" until the first report.
   const Text& Label() const { return label_; }
+  // The label just before and just after the latest report; empty (absent)
+  // until the first read.
+  const Text& StatusBefore() const { return statusBefore_; }
+  const Text& StatusAfter() const { return statusAfter_; }
 
   // Reports so far that turned the label from in call to hung up.
   long long CallEnds() const { return callEnds_; }
 
+  // The exit step lets go of the two snapshots.
+  void Release();
+
  private:
-  Text& statusBefore_;
-  Text& statusAfter_;
+  Text statusBefore_;
+  Text statusAfter_;
   Text label_;
   long long callEnds_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "dialing/batch_dialer.h"
+#include "core/dialing/batch_dialer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "text/fixed_texts.h"
+#include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {

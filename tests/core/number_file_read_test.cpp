@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/reference_lines.h"
-#include "numbers/number_file.h"
-#include "numbers/row_store.h"
+#include "core/numbers/number_file.h"
+#include "core/numbers/row_store.h"
 
 namespace dialer {
 namespace {

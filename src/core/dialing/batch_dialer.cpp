@@ -1,0 +1,73 @@
+#include "core/dialing/batch_dialer.h"
+
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+
+bool BatchDialer::IsBlankNumber(std::string_view number) {
+  return number.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+void BatchDialer::RedialLatest() {
+  if (batchStarted_ != 0) dialOwed_ = true;
+}
+
+BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
+                                          const Sender& send) {
+  TickResult result;
+  // A send that lets events run must not let a second tick dial on the same
+  // call end.
+  if (ticking_) return result;
+  ticking_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{ticking_};
+
+  if (DialOwed()) {
+    // The row waits for its own dial: as soon as it exists and a phone takes
+    // it, without waiting for another call end.
+    if (DialFrom(rowCursor_, callEnds, list, send, result)) {
+      batchStarted_ = 1;
+      dialOwed_ = false;
+    }
+    return result;
+  }
+
+  // One call end moves the batch on once, however long the phone then stays
+  // silent; ends from before the current row's dial belong to other calls.
+  if (callEnds <= callEndsAtDial_) return result;
+  const int finished = rowCursor_;
+  const bool dialled = DialFrom(finished + 1, callEnds, list, send, result);
+  // The row just finished was called, so it is done even when the next one
+  // cannot go out yet.
+  list.SetCellText(finished, StatusColumn, texts::kRowDone);
+  dialOwed_ = !dialled;
+  return result;
+}
+
+bool BatchDialer::DialFrom(int row, long long callEnds, NumberList& list, const Sender& send,
+                           TickResult& result) {
+  // Blank lines are common between groups and at the end of a file; a dial
+  // of nothing would wait forever for a call that no phone places.
+  const int rows = list.RowCount();
+  int next = row;
+  Text number;
+  while (next < rows) {
+    number = list.CellText(next, NumberColumn);
+    if (!IsBlankNumber(number)) break;
+    ++next;
+  }
+  if (next > row) {
+    result.passedFrom = row;
+    result.passedTo = next;
+  }
+  rowCursor_ = next;
+  if (next < 0 || next >= rows) return false;
+  if (!send(number)) return false;
+  callEndsAtDial_ = callEnds;
+  result.dialledRow = next;
+  return true;
+}
+
+}  // namespace dialer

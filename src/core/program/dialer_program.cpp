@@ -1,0 +1,190 @@
+#include "core/program/dialer_program.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/link/message_codec.h"
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+namespace {
+
+// The box text for 按钮2: 13 spaces, the address and CR LF, for each address.
+Text AddressListText(const TextList& addresses) {
+  constexpr std::string_view kIndent = "             ";
+  Text text;
+  for (const Text& address : addresses) text = ConcatText({text, kIndent, address, "\r\n"});
+  return text;
+}
+
+// The host's lookup may give more; the box and the edit show at most ten.
+constexpr std::size_t kMaxLocalAddresses = 10;
+
+}  // namespace
+
+int DialerProgram::ListWithNotices::AppendRow() {
+  const int row = rows_.AppendRow();
+  frontEnd_.RowsAppended(row, 1);
+  return row;
+}
+
+void DialerProgram::ListWithNotices::SetCellText(int row, int column, std::string_view text) {
+  if (row < 0 || row >= rows_.RowCount() || column < 0 || column >= kColumnCount) return;
+  rows_.SetCellText(row, column, text);
+  frontEnd_.CellChanged(row, column);
+}
+
+DialerProgram::DialerProgram(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+
+void DialerProgram::OnWindowCreated() {
+  TextList addresses = frontEnd_.LocalAddresses();
+  // A PC without an address still gets its window, with the box left empty.
+  frontEnd_.SetAddressText(addresses.empty() ? std::string_view() : addresses.front());
+}
+
+DialerProgram::Connection* DialerProgram::Find(std::string_view client) {
+  for (Connection& connection : connections_)
+    if (connection.client == client) return &connection;
+  return nullptr;
+}
+
+std::vector<Text> DialerProgram::OpenConnections() const {
+  std::vector<Text> clients;
+  for (const Connection& connection : connections_) clients.push_back(connection.client);
+  return clients;
+}
+
+void DialerProgram::OnClientEntered(std::string_view client) {
+  connections_.push_back(Connection{Text(client), ReportStream()});
+  // The newest connection is the phone: a phone that reconnects takes over.
+  phoneClient_ = client;
+  ShowLinkBox(texts::kPhoneConnected);
+}
+
+void DialerProgram::OnDataArrived(std::string_view client, std::string_view bytes) {
+  Connection* connection = Find(client);
+  std::vector<StatusCode> codes;
+  if (connection != nullptr) {
+    codes = connection->reports.Feed(bytes);
+  } else {
+    codes = DecodeStatusCodes(bytes);
+  }
+  tracker_.ApplyCodes(codes);
+  frontEnd_.SetStatusText(tracker_.Label());
+  // The phone reported on the dial it took: that dial reached it.
+  if (!codes.empty() && latestDial_.client == client) latestDial_.answered = true;
+}
+
+void DialerProgram::OnClientLeft(std::string_view client) {
+  const auto gone = std::find_if(connections_.begin(), connections_.end(),
+                                 [client](const Connection& c) { return c.client == client; });
+  if (gone != connections_.end()) connections_.erase(gone);
+
+  if (!latestDial_.answered && latestDial_.client == client) {
+    // Written into a connection that is gone before the phone said anything of
+    // it: it may never have arrived. The next tick sends it to the phone.
+    latestDial_.answered = true;
+    dialer_.RedialLatest();
+    frontEnd_.Diagnostic("dial to row " + std::to_string(dialer_.RowCursor()) +
+                         " owed again: " + std::string(client) +
+                         " closed before reporting on it");
+  }
+  // A stray connection that closes (a scan, a second device) must not cut off
+  // the phone that is still connected.
+  if (phoneClient_ == client && !connections_.empty()) {
+    phoneClient_ = connections_.back().client;
+    frontEnd_.Diagnostic("dialling now goes to " + phoneClient_);
+  }
+  ShowLinkBox(texts::kPhoneDisconnected);
+}
+
+void DialerProgram::ShowLinkBox(std::string_view text) {
+  // Boxes stacked on boxes nest event loops without end: a device that
+  // connects and closes in a loop used to pile them up until the stack ran
+  // out. One box tells the latest state instead.
+  linkBox_.latest = text;
+  if (linkBox_.open) {
+    if (frontEnd_.ChangeOpenMessage(text)) linkBox_.shown = text;
+    return;
+  }
+  linkBox_.open = true;
+  linkBox_.shown = text;
+  for (;;) {
+    frontEnd_.ShowMessage(linkBox_.shown, kButtonsOk, texts::kDefaultMessageTitle);
+    // A box that could not change its text leaves the latest news untold.
+    if (linkBox_.latest == linkBox_.shown) break;
+    linkBox_.shown = linkBox_.latest;
+  }
+  linkBox_.open = false;
+}
+
+bool DialerProgram::SendDial(std::string_view number) {
+  return frontEnd_.SendToClient(phoneClient_, DialCommand(number));
+}
+
+void DialerProgram::OnTick() {
+  const BatchDialer::TickResult result =
+      dialer_.Tick(tracker_.CallEnds(), list_, [this](std::string_view number) {
+        if (!SendDial(number)) return false;
+        latestDial_.client = phoneClient_;
+        latestDial_.answered = false;
+        return true;
+      });
+  if (result.passedFrom >= 0)
+    frontEnd_.Diagnostic("passed over blank rows " + std::to_string(result.passedFrom) + " to " +
+                         std::to_string(result.passedTo - 1));
+}
+
+void DialerProgram::OnTestDialClicked(std::string_view typedNumber) {
+  // The number goes out as typed: no check, no trimming.
+  SendDial(typedNumber);
+}
+
+void DialerProgram::OnAddressListClicked() {
+  TextList addresses = frontEnd_.LocalAddresses();
+  if (addresses.size() > kMaxLocalAddresses) addresses.resize(kMaxLocalAddresses);
+  frontEnd_.ShowMessage(AddressListText(addresses), kButtonsOkCancel, texts::kAddressListTitle);
+}
+
+void DialerProgram::SetTimerPeriod(int milliseconds) {
+  // Setting the period it already has must not shift the ticks' rhythm.
+  if (milliseconds == timerPeriod_) return;
+  timerPeriod_ = milliseconds;
+  frontEnd_.SetTimerPeriod(milliseconds);
+}
+
+void DialerProgram::OnStartClicked() { SetTimerPeriod(kTickPeriodMs); }
+
+void DialerProgram::OnStopClicked() { SetTimerPeriod(0); }
+
+void DialerProgram::ImportNumberFile(const std::filesystem::path& path) {
+  const int first = rows_.RowCount();
+  const int added = dialer::ImportNumberFile(
+      rows_, path, [this](std::u16string_view units) { return frontEnd_.Utf16ToGbk(units); });
+  if (added > 0) {
+    frontEnd_.RowsAppended(first, added);
+  } else {
+    frontEnd_.Diagnostic("no rows from " + path.string() +
+                         ": missing, not a regular file, unreadable or empty");
+  }
+}
+
+void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
+  // Each file in the order the system lists them, each with serials from 1.
+  for (const std::filesystem::path& path : paths) ImportNumberFile(path);
+}
+
+void DialerProgram::OnMarkChosen(int selectedRow) {
+  list_.SetCellText(selectedRow, MarkColumn, texts::kRowMark);
+}
+
+void DialerProgram::OnCopyChosen(int selectedRow) {
+  frontEnd_.SetClipboardText(rows_.CellText(selectedRow, NumberColumn));
+}
+
+void DialerProgram::OnExit() {
+  Text().swap(phoneClient_);
+  tracker_.Release();
+}
+
+}  // namespace dialer

@@ -1,0 +1,129 @@
+// The program itself: all of its state and one entry point per event. Front
+// ends turn their platform's events into these calls and carry out what the
+// program asks of them through FrontEnd. Every rule of the program lives
+// here or in the parts this object owns.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "core/dialing/batch_dialer.h"
+#include "core/link/phone_status_tracker.h"
+#include "core/link/report_stream.h"
+#include "core/numbers/row_store.h"
+#include "core/program/front_end.h"
+#include "core/text/text.h"
+
+namespace dialer {
+
+class DialerProgram {
+ public:
+  // 时钟1's period while the batch runs.
+  static constexpr int kTickPeriodMs = 1000;
+
+  explicit DialerProgram(FrontEnd& frontEnd);
+  DialerProgram(const DialerProgram&) = delete;
+  DialerProgram& operator=(const DialerProgram&) = delete;
+
+  // The window exists (still hidden): 编辑框_IP gets the first address.
+  void OnWindowCreated();
+
+  // The phone link. A client address ("a.b.c.d:port") names a connection
+  // from its ClientEntered to its ClientLeft.
+  void OnClientEntered(std::string_view client);
+  void OnDataArrived(std::string_view client, std::string_view bytes);
+  void OnClientLeft(std::string_view client);
+
+  // One tick of 时钟1.
+  void OnTick();
+
+  // 按钮1 with the text typed into 编辑框_号码.
+  void OnTestDialClicked(std::string_view typedNumber);
+  // 按钮2.
+  void OnAddressListClicked();
+  // 按钮4 and 按钮5.
+  void OnStartClicked();
+  void OnStopClicked();
+
+  // A file chosen in the open dialog, or one dropped on the window.
+  void ImportNumberFile(const std::filesystem::path& path);
+  // Files dropped at once: each is imported in the order given.
+  void OnFilesDropped(const std::vector<std::filesystem::path>& paths);
+
+  // The list's popup commands, with the row selected when they run (-1: none).
+  void OnMarkChosen(int selectedRow);
+  void OnCopyChosen(int selectedRow);
+
+  // The exit step of a normal end.
+  void OnExit();
+
+  // What the front ends show and the tests look at.
+  const RowStore& Rows() const { return rows_; }
+  const Text& StatusText() const { return tracker_.Label(); }
+  const Text& PhoneClient() const { return phoneClient_; }
+  const Text& StatusBefore() const { return tracker_.StatusBefore(); }
+  const Text& StatusAfter() const { return tracker_.StatusAfter(); }
+  std::int32_t BatchStarted() const { return dialer_.BatchStarted(); }
+  std::int32_t RowCursor() const { return dialer_.RowCursor(); }
+  long long CallEnds() const { return tracker_.CallEnds(); }
+  int TimerPeriod() const { return timerPeriod_; }
+  // Connections open now, oldest first.
+  std::vector<Text> OpenConnections() const;
+  bool LinkBoxOpen() const { return linkBox_.open; }
+
+ private:
+  struct Connection {
+    Text client;
+    ReportStream reports;
+  };
+
+  // The batch's latest dial and whether the connection that took it has
+  // reported anything since.
+  struct LatestDial {
+    Text client;
+    bool answered = true;
+  };
+
+  // The box that tells of the phone connecting or leaving: one at a time,
+  // always telling the latest state.
+  struct LinkBox {
+    bool open = false;
+    Text shown;
+    Text latest;
+  };
+
+  // The number list as the batch and the menu write it: every change is
+  // reported to the front end.
+  class ListWithNotices final : public NumberList {
+   public:
+    ListWithNotices(RowStore& rows, FrontEnd& frontEnd) : rows_(rows), frontEnd_(frontEnd) {}
+    int AppendRow() override;
+    void SetCellText(int row, int column, std::string_view text) override;
+    Text CellText(int row, int column) const override { return rows_.CellText(row, column); }
+    int RowCount() const override { return rows_.RowCount(); }
+
+   private:
+    RowStore& rows_;
+    FrontEnd& frontEnd_;
+  };
+
+  void ShowLinkBox(std::string_view text);
+  void SetTimerPeriod(int milliseconds);
+  bool SendDial(std::string_view number);
+  Connection* Find(std::string_view client);
+
+  FrontEnd& frontEnd_;
+  Text phoneClient_;
+  std::vector<Connection> connections_;
+  PhoneStatusTracker tracker_;
+  RowStore rows_;
+  ListWithNotices list_{rows_, frontEnd_};
+  BatchDialer dialer_;
+  LatestDial latestDial_;
+  LinkBox linkBox_;
+  int timerPeriod_ = 0;
+};
+
+}  // namespace dialer

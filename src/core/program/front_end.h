@@ -1,0 +1,67 @@
+// What the program asks of the platform it runs on. The program decides
+// everything; a front end only shows, sends and reports. Every call carries
+// its data as arguments, and texts are GBK bytes.
+#pragma once
+
+#include <string_view>
+
+#include "core/text/text.h"
+
+namespace dialer {
+
+// Button settings of a message box.
+inline constexpr int kButtonsOk = 0;
+inline constexpr int kButtonsOkCancel = 1;
+
+// Buttons a message box returns.
+inline constexpr int kResultOk = 0;
+inline constexpr int kResultCancel = 1;
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // A task-modal box with the text, the buttons and the title, and no icon.
+  // Returns the button pressed (Esc and the close button count as Cancel where
+  // there is one, else as OK). The window's events (ticks, the phone link) keep
+  // being handled while it is open, so the program may be called back from
+  // inside.
+  virtual int ShowMessage(std::string_view text, int buttons, std::string_view title) = 0;
+  // Changes the text of the innermost box that ShowMessage has open. False
+  // where the platform's box cannot change its text once shown.
+  virtual bool ChangeOpenMessage(std::string_view text) = 0;
+
+  // 标签3, the phone's state.
+  virtual void SetStatusText(std::string_view text) = 0;
+  // 编辑框_IP, the PC's address.
+  virtual void SetAddressText(std::string_view text) = 0;
+  // 时钟1: a positive period (re)starts the ticks, the first one a period
+  // later; 0 stops them. Called only when the period changes.
+  virtual void SetTimerPeriod(int milliseconds) = 0;
+
+  // Hands the bytes to the connection named by its client address, without
+  // waiting. False when there is no such connection or it refused the bytes.
+  virtual bool SendToClient(std::string_view client, std::string_view bytes) = 0;
+
+  // The number list grew by `count` rows from `firstRow` on.
+  virtual void RowsAppended(int firstRow, int count) = 0;
+  // One cell of the number list now holds another text.
+  virtual void CellChanged(int row, int column) = 0;
+
+  // Puts the text on the clipboard; the front end adds whatever formats its
+  // platform wants (Unicode text converted from GBK, say).
+  virtual void SetClipboardText(std::string_view text) = 0;
+
+  // The PC's IPv4 addresses in dotted-quad form, as the host's lookup gives
+  // them; empty when it has none.
+  virtual TextList LocalAddresses() = 0;
+
+  // UTF-16 code units to GBK, "?" for what GBK cannot hold.
+  virtual Text Utf16ToGbk(std::u16string_view units) = 0;
+
+  // A line for support (why a file was refused, a dial re-sent, ...). Users
+  // never see it unless they switch the diagnostics on.
+  virtual void Diagnostic(std::string_view line) = 0;
+};
+
+}  // namespace dialer
