@@ -1,5 +1,7 @@
 #include "win32/main_window.h"
 
+#include <windows.h>
+// after windows.h
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>

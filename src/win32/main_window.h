@@ -4,8 +4,9 @@
 // every event goes to the DialerProgram, every rule is there.
 #pragma once
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 
 #include <memory>
 #include <string>

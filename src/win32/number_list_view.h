@@ -3,8 +3,9 @@
 // row but its selection, so a million rows cost it no memory.
 #pragma once
 
-#include <commctrl.h>
 #include <windows.h>
+// after windows.h
+#include <commctrl.h>
 
 #include <functional>
 #include <string>

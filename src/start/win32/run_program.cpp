@@ -1,9 +1,11 @@
 #include "start/win32/run_program.h"
 
+#include <winsock2.h>
+// after winsock2.h
+#include <windows.h>
+// after windows.h
 #include <commctrl.h>
 #include <ole2.h>
-#include <windows.h>
-#include <winsock2.h>
 
 #include <exception>
 #include <memory>
