@@ -3,13 +3,14 @@
 #include "core/numbers/number_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 
+#include "common/temp_dir.h"
 #include "core/numbers/row_store.h"
 #include "unit_support.h"
 
@@ -46,23 +47,7 @@ std::string Utf16(std::u16string_view units, bool littleEndian) {
   return bytes;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "number-file-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path Write(const std::string& name, const std::string& bytes) const {
-    const fs::path file = path_ / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 TextList Numbers(const RowStore& store) {
   TextList numbers;
@@ -178,11 +163,14 @@ TEST(ImportNumberFileFailureTest, WhatCannotBeReadImportsNothing) {
   for (const fs::path& path :
        {dir.Path() / "missing.txt", folder, fs::path(), fs::path("/dev/null")})
     EXPECT_EQ(ImportNumberFile(store, path, FakeUtf16ToGbk), 0) << path;
+#ifndef _WIN32
+  // Windows has no file mode that keeps its owner from reading.
   if (geteuid() != 0) {  // root reads whatever the mode says
     const fs::path locked = dir.Write("locked.txt", "111\r\n");
-    chmod(locked.c_str(), 0);
+    fs::permissions(locked, fs::perms::none);
     EXPECT_EQ(ImportNumberFile(store, locked, FakeUtf16ToGbk), 0);
   }
+#endif
   EXPECT_EQ(store.RowCount(), 0);
 }
 
