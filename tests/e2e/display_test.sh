@@ -1,112 +1,60 @@
 #!/usr/bin/env bash
-# The real program on a real (virtual) display, driven like a user would:
-# a phone-sim phone connects, a number file is imported through the real file
-# dialog, a batch of three numbers runs to its end, the boxes are dismissed
-# and Esc closes the window with exit code 0.
+# The real program on a real (virtual) display, driven like a user would,
+# through the scenario tables of scenario.sh: a phone-sim phone connects, a
+# test dial, a number file imported through the real file dialog, a batch of
+# three numbers run to its end, the boxes dismissed, 标记 and 复制 from the
+# list's menu, and Esc closes the window with exit code 0.
 #
-# Usage: tools/with-xvfb tests/e2e/display_test.sh BIN_DIR [SCREENSHOT.png]
+# Usage: tools/with-xvfb tests/e2e/display_test.sh BIN_DIR [SCREENSHOT.png] [TABLE]
 # With a screenshot path, the window is captured once the batch has ended.
+# TABLE is batch_of_three (the default) or gbk_texts.
 set -euo pipefail
 bin_dir=$1
 screenshot=${2:-}
+table=${3:-batch_of_three}
 work=$(mktemp -d)
-dialer_pid=""
-phone_pid=""
-cleanup() {
-  if [ -n "$phone_pid" ]; then kill "$phone_pid" 2>/dev/null || true; fi
-  if [ -n "$dialer_pid" ]; then kill "$dialer_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scenario.sh
+source "$here/scenario.sh"
+trap 'stop_scenario_processes; rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/phone.log" ] && { echo "--- phone-sim said:" >&2; cat "$work/phone.log" >&2; }
-  exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local limit=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
-
+readonly title="批量打电话工具"
 visible_window() { xdotool search --onlyvisible --name "$1" | head -1; }
-# A visible window of the program other than the main window.
-other_window() {
+
+drv_start() {
+  "$bin_dir/batch-dialer" 2>"$work/dialer.err" &
+  program_pid=$!
+}
+drv_main_window() { visible_window "$title"; }
+# The toolkit's window is the client area: its size is the design's.
+drv_window_size() {
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  echo "$WIDTH $HEIGHT"
+}
+drv_click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; }
+drv_activate_main() { :; }
+drv_box_window() { visible_window "$1"; }
+drv_box_text() { return 2; }
+# Any visible window of the program other than the main window.
+drv_dialog_window() {
   local w
   for w in $(xdotool search --onlyvisible --class batch-dialer); do
     [ "$w" != "$main" ] && { echo "$w"; return 0; }
   done
-  return 1
 }
-has_other_window() { [ -n "$(other_window)" ]; }
-no_other_window() { ! has_other_window; }
-has_window() { [ -n "$(visible_window "$1")" ]; }
-# Presses a key in the given window.
-key_in() {
-  xdotool windowfocus --sync "$1"
-  xdotool key "$2"
+drv_dialog_path() { echo "$1"; }
+# The widgets draw themselves inside one X window: the list's rows and cells
+# cannot be seen from outside (the offscreen tests look at them).
+drv_rows() { return 2; }
+drv_cell() { return 2; }
+drv_row_point() { return 2; }
+# Near the bottom of the list (16,130 280x224), far below a few rows.
+drv_below_rows_point() {
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  echo "$((X + 156)) $((Y + 330))"
 }
-# Clicks a point given in the main window's client coordinates.
-click_at() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
-# Dismisses the box with the given title with its default button.
-dismiss_box() {
-  wait_for 20 has_window "$1" || fail "no box '$1'"
-  key_in "$(visible_window "$1")" Return
-  wait_for 10 bash -c "! xdotool search --onlyvisible --name '$1' | grep -q ." || fail "box '$1' stayed"
-}
+drv_drop() { return 2; }
+drv_controls() { return 2; }
 
-printf '13800000001\r\n13800000002\r\n13800000003\r\n' >"$work/numbers.txt"
-
-"$bin_dir/batch-dialer" 2>"$work/dialer.err" &
-dialer_pid=$!
-wait_for 20 has_window "批量打电话工具" || fail "the main window did not show"
-main=$(visible_window "批量打电话工具")
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$WIDTH" = 392 ] && [ "$HEIGHT" = 442 ] || fail "window is ${WIDTH}x${HEIGHT}, not 392x442"
-
-# The phone connects: "手机端已连接".
-"$bin_dir/phone-sim" --port 12345 --ring-ms 200 --talk-ms 300 --calls 3 >"$work/phone.log" 2>&1 &
-phone_pid=$!
-wait_for 10 grep -q "connected to" "$work/phone.log" || fail "phone-sim did not connect"
-dismiss_box "信息："
-
-# 按钮3 (32,89 280x24): the file dialog; type the path into it.
-click_at 172 101
-wait_for 20 has_other_window || fail "no file dialog after clicking the import button"
-dialog=$(other_window)
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool type --delay 2 "$work/numbers.txt"
-xdotool key Return
-wait_for 10 no_other_window || fail "the file dialog did not close"
-
-# 按钮4 (320,128 24x224): start the batch; three calls are played.
-click_at 332 240
-wait_for 40 grep -q "call 3 ended" "$work/phone.log" || fail "the batch did not reach the third call"
-# phone-sim hangs up after its third call: "手机端已断开".
-dismiss_box "信息："
-sleep 1.5  # a tick or more after the last call: nothing else may be dialled
-
-dials=$(grep '^dial' "$work/phone.log" || true)
-expected=$'dial 13800000001\ndial 13800000002\ndial 13800000003'
-[ "$dials" = "$expected" ] || fail "dial commands were: $dials"
-
-if [ -n "$screenshot" ]; then
-  import -window "$main" "$screenshot"
-  echo "screenshot: $screenshot"
-fi
-
-# Esc closes the window; the program ends with 0.
-key_in "$main" Escape
-status=0
-wait "$dialer_pid" || status=$?
-dialer_pid=""
-[ "$status" = 0 ] || fail "exit code $status after Esc"
+run_scenario "${!table}"
 echo "display test passed"

@@ -1,0 +1,337 @@
+# The user's walks through the program on a real (virtual) display, as tables
+# of steps that both programs run: the Qt program on Linux
+# (tests/e2e/display_test.sh) and the Windows program under wine
+# (tests/win32/scenario_test.sh). A runner defines its driver, sources this
+# file and calls run_scenario with a table. Sourced, not run.
+#
+# The driver, in the runner:
+#   drv_start                   start the program in the background, its pid in
+#                               program_pid
+#   drv_main_window             the main window's X window, empty until shown
+#   drv_window_size             the window's outer width and height
+#   drv_click X Y [BUTTON]      a click at a point of the main window's client area
+#   drv_activate_main           make sure the main window has the keyboard
+#   drv_box_window TITLE        the X window of a visible box with that title
+#   drv_box_text TITLE          the text of that box (\r\n as written)
+#   drv_dialog_window           the X window of the open file dialog
+#   drv_dialog_path PATH        PATH as the user types it into that dialog
+#   drv_rows                    the list's row count
+#   drv_cell ROW COLUMN         the list's text in a cell
+#   drv_row_point ROW           the screen point in the middle of a row
+#   drv_below_rows_point        a screen point in the list below its last row
+#   drv_drop PATH...            the files dropped on the window
+#   drv_controls                the controls in creation order: left, top, width,
+#                               height, caption (\r\n as written), tab separated
+# A driver function that cannot look at what it is asked for returns 2: the
+# step then says so and checks the rest. Every other failure ends the run.
+#
+# The runner provides bin_dir (phone-sim), work (a scratch folder) and
+# screenshot (empty, or where the window is captured after the batch).
+
+phone_pid=""
+program_pid=""
+main=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/phone.log" ] && { echo "--- phone-sim said:" >&2; cat "$work/phone.log" >&2; }
+  exit 1
+}
+
+not_seen() { echo "  (not seen by this driver: $*)"; }
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+key_in() {
+  xdotool windowfocus --sync "$1"
+  xdotool key "$2"
+}
+has_box() { [ -n "$(drv_box_window "$1")" ]; }
+no_box() { ! has_box "$1"; }
+has_dialog() { [ -n "$(drv_dialog_window)" ]; }
+no_dialog() { ! has_dialog; }
+has_main_window() { [ -n "$(drv_main_window)" ]; }
+phone_said() { grep -q "$1" "$work/phone.log"; }
+rows_are() { [ "$(drv_rows)" = "$1" ]; }
+
+# The design's places (client coordinates) of the controls a user presses.
+readonly import_button=(172 101)  # 按钮3, 32,89 280x24
+readonly start_button=(332 240)   # 按钮4, 320,128 24x224
+readonly number_edit=(179 60)     # 编辑框_号码, 117,48 124x24
+readonly test_button=(312 60)     # 按钮1, 260,48 104x24
+
+# The controls in creation order: name, left, top, width, height, caption
+# ("*" where it is not fixed: the address, the credit line).
+readonly design_controls="\
+编辑框_IP	116	7	124	24	*
+标签1	4	7	104	24	在手机端输入此IP:
+编辑框_号码	117	48	124	24	
+按钮1	260	48	104	24	单个拨号_测试用
+按钮2	260	7	104	24	无法连接点这里
+标签2	32	45	56	24	手机号:
+按钮3	32	89	280	24	导入号码文本(以换行符分割)_也可直接拖进来
+超级列表框1	16	130	280	224	
+标签3	104	372	128	24	当前手机状态_未知
+按钮4	320	128	24	224	开\r\n\r\n始\r\n\r\n自\r\n\r\n动\r\n\r\n批\r\n\r\n量\r\n\r\n拨\r\n\r\n号
+标签4	248	392	128	24	*
+按钮5	328	88	48	32	停止"
+
+# --- steps ---------------------------------------------------------------
+
+step_start() {
+  drv_start
+  wait_for 30 has_main_window || fail "the main window did not show"
+  main=$(drv_main_window)
+}
+
+step_window_size() {
+  local size
+  size=$(drv_window_size)
+  [ "$size" = "$1 $2" ] || fail "window is ${size/ /x}, not ${1}x$2"
+}
+
+step_controls_in_place() {
+  local seen
+  seen=$(drv_controls) || { not_seen "controls"; return 0; }
+  local i=0 name left top width height caption
+  local -a got
+  mapfile -t got <<<"$seen"
+  while IFS=$'\t' read -r name left top width height caption; do
+    local want="$left	$top	$width	$height"
+    local line=${got[$i]:-}
+    [[ "$line" == "$want	"* ]] || fail "$name is at '${line%	*}', not '$want'"
+    [ "$caption" = "*" ] || [ "${line#"$want	"}" = "$caption" ] ||
+      fail "$name reads '${line#"$want	"}', not '$caption'"
+    i=$((i + 1))
+  done <<<"$design_controls"
+  [ ${#got[@]} = $i ] || fail "${#got[@]} controls, not $i"
+}
+
+# A phone-sim phone connects, to play $1 calls and then leave: "手机端已连接".
+step_phone_connects() {
+  "$bin_dir/phone-sim" --port 12345 --ring-ms 200 --talk-ms 300 --calls "$1" \
+    >"$work/phone.log" 2>&1 &
+  phone_pid=$!
+  wait_for 10 phone_said "connected to" || fail "phone-sim did not connect"
+  step_link_box 手机端已连接
+}
+
+# The box that tells of the phone's link says $1 and is dismissed.
+step_link_box() {
+  wait_for 20 has_box "信息：" || fail "no box '信息：'"
+  local text status=0
+  text=$(drv_box_text "信息：") || status=$?
+  if [ $status = 2 ]; then
+    not_seen "the box's text"
+  else
+    [ "$text" = "$1" ] || fail "the box says '$text', not '$1'"
+  fi
+  key_in "$(drv_box_window "信息：")" Return
+  wait_for 10 no_box "信息：" || fail "box '信息：' stayed"
+}
+
+# A number typed into 编辑框_号码 and 按钮1: the phone gets that one dial and
+# plays its call.
+step_test_dial() {
+  drv_click "${number_edit[@]}"
+  xdotool type --delay 5 "$1"
+  drv_click "${test_button[@]}"
+  wait_for 10 phone_said "^dial $1\$" || fail "the test dial did not reach the phone"
+  wait_for 10 phone_said "call 1 ended" || fail "the test call did not end"
+}
+
+# 按钮3 opens the file dialog; the path is typed into it. The list then has
+# $2 rows.
+step_import_through_dialog() {
+  drv_click "${import_button[@]}"
+  wait_for 20 has_dialog || fail "no file dialog after clicking the import button"
+  xdotool windowfocus --sync "$(drv_dialog_window)"
+  sleep 0.3
+  xdotool type --delay 2 "$(drv_dialog_path "$work/$1")"
+  xdotool key Return
+  wait_for 10 no_dialog || fail "the file dialog did not close"
+  step_rows "$2"
+}
+
+step_rows() {
+  local status=0
+  drv_rows >/dev/null || status=$?
+  if [ $status = 2 ]; then not_seen "the row count"; return 0; fi
+  wait_for 10 rows_are "$1" || fail "the list has $(drv_rows) rows, not $1"
+}
+
+# Files dropped on the window, as from a file manager; the list then has $1 rows.
+step_drop() {
+  local rows=$1
+  shift
+  local -a paths=()
+  local name
+  for name in "$@"; do paths+=("$work/$name"); done
+  local status=0
+  drv_drop "${paths[@]}" || status=$?
+  if [ $status = 2 ]; then not_seen "a drop"; return 0; fi
+  [ $status = 0 ] || fail "the drop was not delivered"
+  step_rows "$rows"
+}
+
+# 按钮4 starts the batch; the phone plays calls until its $1th has ended.
+step_start_batch() {
+  drv_click "${start_button[@]}"
+  wait_for 40 phone_said "call $1 ended" || fail "the batch did not reach call $1"
+}
+
+# The dial commands the phone received, in order, are exactly these.
+step_dials() {
+  sleep 1.5  # a tick or more after the last call: nothing else may be dialled
+  local dials expected
+  dials=$(grep '^dial' "$work/phone.log" || true)
+  expected=$(printf 'dial %s\n' "$@")
+  [ "$dials" = "$expected" ] || fail "dial commands were: $dials"
+}
+
+# The cells of column $1, from row 0 on, read these texts.
+step_cells() {
+  local column=$1
+  shift
+  local row=0 text status=0
+  for want in "$@"; do
+    text=$(drv_cell "$row" "$column") || status=$?
+    if [ $status = 2 ]; then not_seen "cells"; return 0; fi
+    [ "$text" = "$want" ] || fail "row $row column $column reads '$text', not '$want'"
+    row=$((row + 1))
+  done
+}
+
+step_screenshot() {
+  [ -n "$screenshot" ] || return 0
+  import -window "$main" "$screenshot"
+  echo "screenshot: $screenshot"
+}
+
+# A right press at a screen point, then the popup menu's item $3 (1 标记, 2 复制).
+choose_from_menu_at() {
+  xdotool mousemove "$1" "$2" click 3
+  sleep 0.5
+  local keys=()
+  for _ in $(seq "$3"); do keys+=(Down); done
+  xdotool key "${keys[@]}" Return
+  sleep 0.3
+}
+
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+
+# 标记 on row $1.
+step_mark_row() {
+  local point status=0
+  point=$(drv_row_point "$1") || status=$?
+  if [ $status = 2 ]; then not_seen "rows on screen"; return 0; fi
+  choose_from_menu_at $point 1
+}
+
+# 复制 on row $1 puts $2 on the clipboard.
+step_copy_row() {
+  local point status=0
+  point=$(drv_row_point "$1") || status=$?
+  if [ $status = 2 ]; then not_seen "rows on screen"; return 0; fi
+  choose_from_menu_at $point 2
+  local text
+  text=$(clipboard)
+  [ "$text" = "$2" ] || fail "复制 on row $1 copied '$text', not '$2'"
+}
+
+# A right press below the last row selects nothing: 复制 copies an empty text.
+step_copy_below_rows() {
+  local point status=0
+  point=$(drv_below_rows_point) || status=$?
+  if [ $status = 2 ]; then not_seen "the list on screen"; return 0; fi
+  choose_from_menu_at $point 2
+  local text
+  text=$(clipboard)
+  [ -z "$text" ] || fail "复制 below the last row copied '$text'"
+}
+
+step_cells_of_row() {
+  local text status=0
+  text=$(drv_cell "$1" "$2") || status=$?
+  if [ $status = 2 ]; then not_seen "cells"; return 0; fi
+  [ "$text" = "$3" ] || fail "row $1 column $2 reads '$text', not '$3'"
+}
+
+# Esc closes the window; the program ends with exit code $1.
+step_esc_ends() {
+  drv_activate_main
+  key_in "$main" Escape
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  [ "$status" = "$1" ] || fail "exit code $status after Esc"
+}
+
+# --- tables --------------------------------------------------------------
+
+# A phone connects, a test dial, a file imported through the dialog, a batch
+# of three to its end, marks and copies, a file dropped, and Esc.
+readonly batch_of_three="\
+start
+window_size 392 442
+controls_in_place
+phone_connects 4
+test_dial 10086
+import_through_dialog numbers.txt 3
+start_batch 4
+link_box 手机端已断开
+dials 10086 13800000001 13800000002 13800000003
+cells 2 OK OK OK
+screenshot
+mark_row 1
+cells_of_row 1 3 标注
+copy_row 0 13800000001
+copy_below_rows
+drop 5 more.txt
+cells 1 13800000001 13800000002 13800000003 张三 555
+esc_ends 0"
+
+# Chinese texts through every edge: a GBK file shown, copied as Unicode and
+# dialled as the same GBK bytes.
+readonly gbk_texts="\
+start
+phone_connects 1
+import_through_dialog gbk.txt 1
+cells 1 张三13800000001
+copy_row 0 张三13800000001
+start_batch 1
+link_box 手机端已断开
+dials 张三13800000001
+esc_ends 0"
+
+write_number_files() {
+  printf '13800000001\r\n13800000002\r\n13800000003\r\n' >"$work/numbers.txt"
+  printf '张三\r\n555\r\n' | iconv -f UTF-8 -t GBK >"$work/more.txt"
+  printf '张三13800000001\r\n' | iconv -f UTF-8 -t GBK >"$work/gbk.txt"
+}
+
+# Runs the steps of a table, one per line: a name and its arguments.
+run_scenario() {
+  write_number_files
+  local step args
+  while read -r step args; do
+    [ -n "$step" ] || continue
+    echo "step: $step $args"
+    # shellcheck disable=SC2086  # the arguments are words
+    "step_$step" $args
+  done <<<"$1"
+}
+
+stop_scenario_processes() {
+  if [ -n "$phone_pid" ]; then kill "$phone_pid" 2>/dev/null || true; fi
+  if [ -n "$program_pid" ]; then kill "-${kill_signal:-TERM}" "$program_pid" 2>/dev/null || true; fi
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The Windows program under wine, driven like a user would through the
+# scenario tables that the Linux program's display test runs too
+# (tests/e2e/scenario.sh). It runs in the wine session of the test run and on
+# its display; win-probe.exe looks at the windows from outside.
+#
+# Usage: tests/win32/scenario_test.sh SESSION_DIR WIN_BIN_DIR LINUX_BIN_DIR TABLE [--english]
+# --english runs the program with wine's English settings (code page 1252).
+set -euo pipefail
+session=$1
+win_bin=$2
+bin_dir=$3
+table=$4
+locale_option=${5:-}
+screenshot=""
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=("$here/../../tools/wine-run" --session "$session")
+work=$(mktemp -d)
+DISPLAY=$(cat "$session/display")
+export DISPLAY
+# shellcheck source=../e2e/scenario.sh
+source "$here/../e2e/scenario.sh"
+# A wine program shrugs off SIGTERM.
+kill_signal=KILL
+trap 'stop_scenario_processes; rm -rf "$work"' EXIT
+[ -x "$bin_dir/phone-sim" ] || fail "no $bin_dir/phone-sim: build the Linux program first"
+
+probe() { "${wine_run[@]}" "$win_bin/win-probe.exe" "$@"; }
+
+# Wine names its X windows' class after the program file; titles are read
+# from _NET_WM_NAME, since a search by a Chinese name finds nothing.
+window_titled() {
+  local w
+  for w in $(xdotool search --onlyvisible --class batch-dialer.exe 2>/dev/null); do
+    if [ "$(xprop -id "$w" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ]; then
+      echo "$w"
+      return 0
+    fi
+  done
+}
+
+drv_start() {
+  # shellcheck disable=SC2086  # no option or one
+  "${wine_run[@]}" $locale_option "$win_bin/batch-dialer.exe" 2>"$work/dialer.err" &
+  program_pid=$!
+}
+drv_main_window() { window_titled "批量打电话工具(使用前确保手机和电脑在同一WIFI下)"; }
+drv_window_size() {
+  local line
+  line=$(probe window)
+  echo "$line" | cut -f3,4 --output-delimiter=' '
+}
+drv_click() {
+  local ox oy
+  read -r _ _ _ _ ox oy _ < <(probe window)
+  xdotool mousemove $((ox + $1)) $((oy + $2)) click "${3:-1}"
+}
+# Wine without a window manager gives the window no activation back after a
+# box closes: no control has the focus and keys go nowhere until the user
+# clicks the window. A click on its bare face (left of 按钮3) does that.
+drv_activate_main() {
+  [ "$(probe focus)" != 0 ] || drv_click 10 100
+}
+drv_box_window() { window_titled "$1"; }
+drv_box_text() { probe boxes | awk -F'\t' -v t="$1" '$1 == t { print $2; exit }'; }
+# Any other visible window of the program: its title follows the language.
+drv_dialog_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --class batch-dialer.exe 2>/dev/null); do
+    [ "$w" != "$main" ] && { echo "$w"; return 0; }
+  done
+}
+# The dialog takes Windows paths; wine's drive Z: is the Unix root.
+drv_dialog_path() { echo "Z:${1//\//\\}"; }
+drv_rows() { probe rows; }
+drv_cell() { probe cell "$1" "$2"; }
+drv_row_point() { probe row-point "$1" | tr '\t' ' '; }
+# Below the last of a few rows: near the bottom of the list.
+drv_below_rows_point() {
+  local x y
+  read -r x y < <(probe point 1008)
+  echo "$x $((y + 90))"
+}
+drv_drop() { probe drop "$@"; }
+drv_controls() { probe controls | cut -f3-6,8; }
+
+run_scenario "${!table}"
+echo "scenario $table passed under wine${locale_option:+ ($locale_option)}"
