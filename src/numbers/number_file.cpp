@@ -117,6 +117,17 @@ class GbkWriter {
     }
   }
 
+  // Characters from 1 to 0x7F, which need no look at each one on its own.
+  void PutAscii(const char* ascii, std::size_t size) {
+    while (size > 0 && !ended_) {
+      const std::size_t count = std::min(size, kUnitsPerConversion - units_.size());
+      units_.append(ascii, ascii + count);
+      ascii += count;
+      size -= count;
+      if (units_.size() == kUnitsPerConversion) Convert(units_.size());
+    }
+  }
+
   NumberText Finish() {
     End();
     NumberText text;
@@ -171,7 +182,17 @@ class ConvertingReader {
   bool Feed(const char* bytes, std::size_t size) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     if (encoding_ == Encoding::kUtf8) {
-      for (std::size_t i = 0; i < size && !out_.Ended(); ++i) Utf8Byte(b[i]);
+      for (std::size_t i = 0; i < size && !out_.Ended();) {
+        // Numbers are mostly ASCII: runs of it go in whole.
+        std::size_t run = i;
+        while (needed_ == 0 && run < size && b[run] != 0 && b[run] < 0x80) ++run;
+        if (run > i) {
+          out_.PutAscii(bytes + i, run - i);
+          i = run;
+        } else {
+          Utf8Byte(b[i++]);
+        }
+      }
     } else {
       for (std::size_t i = 0; i < size && !out_.Ended(); ++i) Utf16Byte(b[i]);
     }
