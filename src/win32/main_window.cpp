@@ -390,7 +390,12 @@ int MainWindow::ShowListMenu() {
 // FrontEnd
 
 int MainWindow::ShowMessage(std::string_view text, int buttons, std::string_view title) {
-  return boxes_.Show(text, buttons, title);
+  const int pressed = boxes_.Show(text, buttons, title);
+  // A box without an owner hands the activation to no one when it closes
+  // (so under wine); the window takes it back unless another program has it.
+  if (window_ != nullptr && boxes_.OpenCount() == 0 && GetForegroundWindow() == nullptr)
+    SetForegroundWindow(window_);
+  return pressed;
 }
 
 bool MainWindow::ChangeOpenMessage(std::string_view text) { return boxes_.ChangeInnermost(text); }
