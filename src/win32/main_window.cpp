@@ -343,7 +343,30 @@ void MainWindow::OnDropFiles(HDROP drop) {
     }
   }
   DragFinish(drop);
-  if (!paths.empty()) Guarded(diagnostics_, [this, &paths] { program_->OnFilesDropped(paths); });
+  if (paths.empty()) return;
+  Guarded(diagnostics_,
+          [this, &paths] { TimedImport([this, &paths] { program_->OnFilesDropped(paths); }); });
+}
+
+template <typename Import>
+void MainWindow::TimedImport(Import&& import) {
+  if (!diagnostics_.Enabled()) {
+    import();
+    return;
+  }
+  // For support and measuring: how long the window was taken away, until the
+  // list showed the new rows.
+  LARGE_INTEGER frequency{}, start{}, end{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  const int before = program_->Rows().RowCount();
+  import();
+  UpdateWindow(list_->Handle());
+  QueryPerformanceCounter(&end);
+  const long long micros = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
+  diagnostics_.Write("import: " + std::to_string(program_->Rows().RowCount() - before) +
+                     " rows shown in " + std::to_string(micros / 1000) + "." +
+                     std::to_string(micros % 1000 / 100) + " ms");
 }
 
 void MainWindow::ImportThroughDialog() {
@@ -366,7 +389,7 @@ void MainWindow::ImportThroughDialog() {
       OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&dialog)) return;
   lastFile_ = file.c_str();
-  program_->ImportNumberFile(std::filesystem::path(lastFile_));
+  TimedImport([this] { program_->ImportNumberFile(std::filesystem::path(lastFile_)); });
 }
 
 int MainWindow::ShowListMenu() {
@@ -390,7 +413,12 @@ int MainWindow::ShowListMenu() {
 // FrontEnd
 
 int MainWindow::ShowMessage(std::string_view text, int buttons, std::string_view title) {
-  return boxes_.Show(text, buttons, title);
+  const int pressed = boxes_.Show(text, buttons, title);
+  // A box without an owner hands the activation to no one when it closes
+  // (so under wine); the window takes it back unless another program has it.
+  if (window_ != nullptr && boxes_.OpenCount() == 0 && GetForegroundWindow() == nullptr)
+    SetForegroundWindow(window_);
+  return pressed;
 }
 
 bool MainWindow::ChangeOpenMessage(std::string_view text) { return boxes_.ChangeInnermost(text); }

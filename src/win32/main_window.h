@@ -73,6 +73,8 @@ class MainWindow final : public FrontEnd, private LinkEvents {
   void OnTimer(UINT_PTR id);
   void OnDropFiles(HDROP drop);
   void ImportThroughDialog();
+  template <typename Import>
+  void TimedImport(Import&& import);
   int ShowListMenu();
   HWND Control(int id) const { return GetDlgItem(window_, id); }
 
