@@ -53,7 +53,6 @@ drv_below_rows_point() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
   echo "$((X + 156)) $((Y + 330))"
 }
-drv_drop() { return 2; }
 drv_controls() { return 2; }
 
 run_scenario "${!table}"

@@ -19,7 +19,6 @@
 #   drv_cell ROW COLUMN         the list's text in a cell
 #   drv_row_point ROW           the screen point in the middle of a row
 #   drv_below_rows_point        a screen point in the list below its last row
-#   drv_drop PATH...            the files dropped on the window
 #   drv_controls                the controls in creation order: left, top, width,
 #                               height, caption (\r\n as written), tab separated
 # A driver function that cannot look at what it is asked for returns 2: the
@@ -28,6 +27,7 @@
 # The runner provides bin_dir (phone-sim), work (a scratch folder) and
 # screenshot (empty, or where the window is captured after the batch).
 
+scenario_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 phone_pid=""
 program_pid=""
 main=""
@@ -169,17 +169,20 @@ step_rows() {
   wait_for 10 rows_are "$1" || fail "the list has $(drv_rows) rows, not $1"
 }
 
-# Files dropped on the window, as from a file manager; the list then has $1 rows.
+# Files dropped on the list, as a file manager drops them (XDND); the list
+# then has $1 rows.
 step_drop() {
   local rows=$1
   shift
+  if [ ! -x "$work/xdnd-drop" ]; then
+    cc -O1 -D_POSIX_C_SOURCE=200809L "$scenario_dir/../../tools/xdnd-drop/xdnd_drop.c" -lX11 \
+      -o "$work/xdnd-drop" || fail "cannot build xdnd-drop"
+  fi
   local -a paths=()
   local name
   for name in "$@"; do paths+=("$work/$name"); done
-  local status=0
-  drv_drop "${paths[@]}" || status=$?
-  if [ $status = 2 ]; then not_seen "a drop"; return 0; fi
-  [ $status = 0 ] || fail "the drop was not delivered"
+  "$work/xdnd-drop" "$main" 150 250 "${paths[@]}" >"$work/drop.log" ||
+    fail "the drop was not taken: $(cat "$work/drop.log")"
   step_rows "$rows"
 }
 

@@ -81,7 +81,6 @@ drv_below_rows_point() {
   read -r x y < <(probe point 1008)
   echo "$x $((y + 90))"
 }
-drv_drop() { probe drop "$@"; }
 drv_controls() { probe controls | cut -f3-6,8; }
 
 run_scenario "${!table}"

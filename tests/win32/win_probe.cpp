@@ -15,8 +15,6 @@
 //   focus               the control id that has the keyboard focus
 //   boxes               per visible dialog box (message boxes, the file
 //                       dialog): title, then the texts of its static controls
-//   drop PATH...        drops the files on the main window as the shell does
-//                       (WM_DROPFILES); a path starting with / is a Unix path
 //
 // Exits with 1 when the main window is not there, 2 for a bad command line.
 #include <windows.h>
@@ -24,8 +22,6 @@
 #include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +88,7 @@ class RemoteBlock {
       address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   }
   ~RemoteBlock() {
-    if (address_ != nullptr && free_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (address_ != nullptr) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
     if (process_ != nullptr) CloseHandle(process_);
   }
   RemoteBlock(const RemoteBlock&) = delete;
@@ -108,14 +104,11 @@ class RemoteBlock {
     return offset + size <= size_ &&
            ReadProcessMemory(process_, At(offset), data, size, nullptr) != FALSE;
   }
-  // The program takes the block over (a drop is freed by its receiver).
-  void Leave() { free_ = false; }
 
  private:
   HANDLE process_ = nullptr;
   void* address_ = nullptr;
   std::size_t size_;
-  bool free_ = true;
 };
 
 std::wstring CellText(HWND list, int row, int column) {
@@ -150,42 +143,6 @@ RECT RowRect(HWND list, int row) {
 void PrintPoint(HWND relativeTo, POINT point) {
   ClientToScreen(relativeTo, &point);
   Print({Num(point.x), Num(point.y)});
-}
-
-std::wstring DosPath(const std::string& path) {
-  std::wstring wide(path.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(),
-                          static_cast<int>(wide.size()))));
-  if (!wide.empty() && wide[0] == L'/') {
-    for (wchar_t& c : wide)
-      if (c == L'/') c = L'\\';
-    wide = L"Z:" + wide;
-  }
-  return wide;
-}
-
-bool Drop(HWND window, const std::vector<std::string>& paths) {
-  std::wstring names;
-  for (const std::string& path : paths) names += DosPath(path) + L'\0';
-  names += L'\0';
-  const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-  RemoteBlock block(window, size);
-  if (!block.Ok()) return false;
-  DROPFILES header{};
-  header.pFiles = sizeof(DROPFILES);
-  header.fWide = TRUE;
-  RECT client{};
-  GetClientRect(window, &client);
-  header.pt = POINT{client.right / 2, client.bottom / 2};
-  if (!block.Write(0, &header, sizeof header) ||
-      !block.Write(sizeof header, names.data(), names.size() * sizeof(wchar_t)))
-    return false;
-  // A fixed block stands in for the shell's global handle: DragQueryFile
-  // locks it, which gives back the same address.
-  if (!PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(block.At(0)), 0)) return false;
-  block.Leave();
-  return true;
 }
 
 void PrintControls(HWND window) {
@@ -274,12 +231,10 @@ int main(int argc, char** argv) {
     info.cbSize = sizeof info;
     GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
     Print({Num(info.hwndFocus != nullptr ? GetDlgCtrlID(info.hwndFocus) : 0)});
-  } else if (command == "drop" && argc > 2) {
-    return Drop(window, std::vector<std::string>(argv + 2, argv + argc)) ? 0 : 3;
   } else {
     std::fprintf(stderr,
                  "usage: win-probe window|controls|point ID|rows|cell ROW COLUMN|"
-                 "row-point ROW|selected|focus|boxes|drop PATH...\n");
+                 "row-point ROW|selected|focus|boxes\n");
     return 2;
   }
   return 0;
