@@ -2,8 +2,9 @@
 # The real program on a real (virtual) display, driven like a user would,
 # through the scenario tables of scenario.sh: a phone-sim phone connects, a
 # test dial, a number file imported through the real file dialog, a batch of
-# three numbers run to its end, the boxes dismissed, 标记 and 复制 from the
-# list's menu, and Esc closes the window with exit code 0.
+# three numbers run to its end, the boxes dismissed, the list's popup menu
+# copies a row's number and then, pressed below the last row, an empty text,
+# a file dropped, and Esc closes the window with exit code 0.
 #
 # Usage: tools/with-xvfb tests/e2e/display_test.sh BIN_DIR [SCREENSHOT.png] [TABLE]
 # With a screenshot path, the window is captured once the batch has ended.
@@ -43,16 +44,26 @@ drv_dialog_window() {
   done
 }
 drv_dialog_path() { echo "$1"; }
-# The widgets draw themselves inside one X window: the list's rows and cells
-# cannot be seen from outside (the offscreen tests look at them).
+# The widgets draw themselves inside one X window: the list's cells cannot be
+# read from outside (the offscreen tests look at them). The list sits at
+# 16,130 (280x224): the header, then rows of about 20 pixels, so y 185 is on
+# the second row and y 330 below the last of a few.
 drv_rows() { return 2; }
 drv_cell() { return 2; }
-drv_row_point() { return 2; }
-# Near the bottom of the list (16,130 280x224), far below a few rows.
-drv_below_rows_point() {
+row_y() { echo $((165 + 20 * $1)); }
+screen_point() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
-  echo "$((X + 156)) $((Y + 330))"
+  echo "$((X + $1)) $((Y + $2))"
 }
+drv_row_point() { screen_point 100 "$(row_y "$1")"; }
+drv_below_rows_point() { screen_point 100 330; }
+# A row shows selected (while the list has the focus, which the press gave
+# it) in another colour than the list's white.
+white_at() {
+  [ "$(import -window "$main" png:- |
+    convert png:- -format "%[fx:p{$1,$2}.r==1 && p{$1,$2}.g==1 && p{$1,$2}.b==1]" info:)" = 1 ]
+}
+drv_row_selected() { ! white_at 250 "$(row_y "$1")"; }
 drv_controls() { return 2; }
 
 run_scenario "${!table}"

@@ -13,11 +13,13 @@
 #   drv_activate_main           make sure the main window has the keyboard
 #   drv_box_window TITLE        the X window of a visible box with that title
 #   drv_box_text TITLE          the text of that box (\r\n as written)
-#   drv_dialog_window           the X window of the open file dialog
+#   drv_dialog_window           the X window of the open file dialog or popup
+#                               menu: any other visible window of the program
 #   drv_dialog_path PATH        PATH as the user types it into that dialog
 #   drv_rows                    the list's row count
 #   drv_cell ROW COLUMN         the list's text in a cell
-#   drv_row_point ROW           the screen point in the middle of a row
+#   drv_row_point ROW           a screen point on a row
+#   drv_row_selected ROW        whether the row shows selected
 #   drv_below_rows_point        a screen point in the list below its last row
 #   drv_controls                the controls in creation order: left, top, width,
 #                               height, caption (\r\n as written), tab separated
@@ -25,7 +27,9 @@
 # step then says so and checks the rest. Every other failure ends the run.
 #
 # The runner provides bin_dir (phone-sim), work (a scratch folder) and
-# screenshot (empty, or where the window is captured after the batch).
+# screenshot (empty, or where the window is captured after the batch). With
+# SCENARIO_SHOT=FILE.png in the environment, a failing step leaves the whole
+# screen there.
 
 scenario_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 phone_pid=""
@@ -33,6 +37,7 @@ program_pid=""
 main=""
 
 fail() {
+  if [ -n "${SCENARIO_SHOT:-}" ]; then import -window root "$SCENARIO_SHOT" || true; fi
   echo "FAIL: $*" >&2
   [ -f "$work/phone.log" ] && { echo "--- phone-sim said:" >&2; cat "$work/phone.log" >&2; }
   exit 1
@@ -220,17 +225,28 @@ step_screenshot() {
   echo "screenshot: $screenshot"
 }
 
-# A right press at a screen point, then the popup menu's item $3 (1 标记, 2 复制).
+# A right press at a screen point opens the popup menu there; its item $3 (1
+# 标记, 2 复制) is chosen with the keys. The button goes up while the menu is
+# open, as it does for a user.
 choose_from_menu_at() {
-  xdotool mousemove "$1" "$2" click 3
-  sleep 0.5
+  # A press that comes while the menu before lets go of the pointer may go
+  # unseen: press again.
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool mousemove "$1" "$2" click 3
+    wait_for 3 has_dialog && break
+    [ $attempt -lt 3 ] || fail "no popup menu after a right press at $1,$2"
+  done
   local keys=()
   for _ in $(seq "$3"); do keys+=(Down); done
   xdotool key "${keys[@]}" Return
-  sleep 0.3
+  wait_for 10 no_dialog || fail "the popup menu stayed open"
 }
 
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+row_selected() { drv_row_selected "$1"; }
+row_plain() { ! drv_row_selected "$1"; }
 
 # 标记 on row $1.
 step_mark_row() {
@@ -240,26 +256,25 @@ step_mark_row() {
   choose_from_menu_at $point 1
 }
 
-# 复制 on row $1 puts $2 on the clipboard.
+# 复制 on row $1 puts $2 on the clipboard; the press selected that row.
 step_copy_row() {
   local point status=0
   point=$(drv_row_point "$1") || status=$?
   if [ $status = 2 ]; then not_seen "rows on screen"; return 0; fi
   choose_from_menu_at $point 2
-  local text
-  text=$(clipboard)
-  [ "$text" = "$2" ] || fail "复制 on row $1 copied '$text', not '$2'"
+  wait_for 10 clipboard_is "$2" || fail "复制 on row $1 copied '$(clipboard)', not '$2'"
+  wait_for 5 row_selected "$1" || fail "row $1 is not shown selected after a right press on it"
 }
 
-# A right press below the last row selects nothing: 复制 copies an empty text.
+# A right press below the last row selects nothing: 复制 copies an empty
+# text, not the row $1 pressed before, and that row no longer shows selected.
 step_copy_below_rows() {
   local point status=0
   point=$(drv_below_rows_point) || status=$?
   if [ $status = 2 ]; then not_seen "the list on screen"; return 0; fi
   choose_from_menu_at $point 2
-  local text
-  text=$(clipboard)
-  [ -z "$text" ] || fail "复制 below the last row copied '$text'"
+  wait_for 10 clipboard_is "" || fail "复制 below the last row copied '$(clipboard)'"
+  wait_for 5 row_plain "$1" || fail "a right press below the last row left row $1 selected"
 }
 
 step_cells_of_row() {
@@ -297,8 +312,8 @@ cells 2 OK OK OK
 screenshot
 mark_row 1
 cells_of_row 1 3 标注
-copy_row 0 13800000001
-copy_below_rows
+copy_row 1 13800000002
+copy_below_rows 1
 drop 5 more.txt
 cells 1 13800000001 13800000002 13800000003 张三 555
 esc_ends 0"

@@ -75,6 +75,7 @@ drv_dialog_path() { echo "Z:${1//\//\\}"; }
 drv_rows() { probe rows; }
 drv_cell() { probe cell "$1" "$2"; }
 drv_row_point() { probe row-point "$1" | tr '\t' ' '; }
+drv_row_selected() { [ "$(probe selected)" = "$1" ]; }
 # Below the last of a few rows: near the bottom of the list.
 drv_below_rows_point() {
   local x y
