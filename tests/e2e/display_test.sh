@@ -15,7 +15,7 @@ screenshot=${2:-}
 table=${3:-batch_of_three}
 work=$(mktemp -d)
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=scenario.sh
+# shellcheck source-path=SCRIPTDIR source=scenario.sh
 source "$here/scenario.sh"
 trap 'stop_scenario_processes; rm -rf "$work"' EXIT
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034,SC2154  # the runner sets and reads these
 # The user's walks through the program on a real (virtual) display, as tables
 # of steps that both programs run: the Qt program on Linux
 # (tests/e2e/display_test.sh) and the Windows program under wine
@@ -253,7 +254,7 @@ step_mark_row() {
   local point status=0
   point=$(drv_row_point "$1") || status=$?
   if [ $status = 2 ]; then not_seen "rows on screen"; return 0; fi
-  choose_from_menu_at $point 1
+  choose_from_menu_at "${point% *}" "${point#* }" 1
 }
 
 # 复制 on row $1 puts $2 on the clipboard; the press selected that row.
@@ -261,7 +262,7 @@ step_copy_row() {
   local point status=0
   point=$(drv_row_point "$1") || status=$?
   if [ $status = 2 ]; then not_seen "rows on screen"; return 0; fi
-  choose_from_menu_at $point 2
+  choose_from_menu_at "${point% *}" "${point#* }" 2
   wait_for 10 clipboard_is "$2" || fail "复制 on row $1 copied '$(clipboard)', not '$2'"
   wait_for 5 row_selected "$1" || fail "row $1 is not shown selected after a right press on it"
 }
@@ -272,7 +273,7 @@ step_copy_below_rows() {
   local point status=0
   point=$(drv_below_rows_point) || status=$?
   if [ $status = 2 ]; then not_seen "the list on screen"; return 0; fi
-  choose_from_menu_at $point 2
+  choose_from_menu_at "${point% *}" "${point#* }" 2
   wait_for 10 clipboard_is "" || fail "复制 below the last row copied '$(clipboard)'"
   wait_for 5 row_plain "$1" || fail "a right press below the last row left row $1 selected"
 }

@@ -19,9 +19,9 @@ grep -qE '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' <<<"$header
 system_dlls=(advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll iphlpapi.dll
   kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll
   version.dll ws2_32.dll)
-dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z')
+dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]')
 [ -n "$dlls" ] || fail "no imports found"
 for dll in $dlls; do
   [[ " ${system_dlls[*]} " == *" $dll "* ]] || fail "imports $dll, which is not part of Windows"
 done
-echo "PE32+ GUI, imports: $(echo $dlls)"
+echo "PE32+ GUI, imports:" $dlls

@@ -18,7 +18,7 @@ wine_run=("$here/../../tools/wine-run" --session "$session")
 work=$(mktemp -d)
 DISPLAY=$(cat "$session/display")
 export DISPLAY
-# shellcheck source=../e2e/scenario.sh
+# shellcheck source-path=SCRIPTDIR source=../e2e/scenario.sh
 source "$here/../e2e/scenario.sh"
 # A wine program shrugs off SIGTERM.
 kill_signal=KILL
