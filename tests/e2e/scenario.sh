@@ -11,7 +11,8 @@
 #   drv_main_window             the main window's X window, empty until shown
 #   drv_window_size             the window's outer width and height
 #   drv_click X Y [BUTTON]      a click at a point of the main window's client area
-#   drv_activate_main           make sure the main window has the keyboard
+#   drv_activate_main           wait until the main window takes input again
+#                               after a box, and has the keyboard
 #   drv_box_window TITLE        the X window of a visible box with that title
 #   drv_box_text TITLE          the text of that box (\r\n as written)
 #   drv_dialog_window           the X window of the open file dialog or popup
@@ -143,6 +144,7 @@ step_link_box() {
   fi
   key_in "$(drv_box_window "信息：")" Return
   wait_for 10 no_box "信息：" || fail "box '信息：' stayed"
+  drv_activate_main
 }
 
 # A number typed into 编辑框_号码 and 按钮1: the phone gets that one dial and

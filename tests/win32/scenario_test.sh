@@ -55,10 +55,13 @@ drv_click() {
   read -r _ _ _ _ ox oy _ < <(probe window)
   xdotool mousemove $((ox + $1)) $((oy + $2)) click "${3:-1}"
 }
-# Wine without a window manager gives the window no activation back after a
-# box closes: no control has the focus and keys go nowhere until the user
-# clicks the window. A click on its bare face (left of 按钮3) does that.
+# A box's window goes before the box lets go of the main window, and wine
+# without a window manager gives the window no activation back after a box:
+# no control has the focus and keys go nowhere until the user clicks it. A
+# click on its bare face (left of 按钮3) does that.
+main_enabled() { [ "$(probe enabled)" = 1 ]; }
 drv_activate_main() {
+  wait_for 10 main_enabled || fail "the main window stays disabled"
   [ "$(probe focus)" != 0 ] || drv_click 10 100
 }
 drv_box_window() { window_titled "$1"; }

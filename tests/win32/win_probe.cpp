@@ -13,6 +13,8 @@
 //   row-point ROW       the screen point in the middle of a row's first cell
 //   selected            the selected row, -1 for none
 //   focus               the control id that has the keyboard focus
+//   enabled             1 when the main window takes input (no modal box
+//                       holds it), else 0
 //   boxes               per visible dialog box (message boxes, the file
 //                       dialog): title, then the texts of its static controls
 //
@@ -226,6 +228,8 @@ int main(int argc, char** argv) {
     PrintPoint(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
   } else if (command == "selected") {
     Print({Num(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))});
+  } else if (command == "enabled") {
+    Print({Num(IsWindowEnabled(window) ? 1 : 0)});
   } else if (command == "focus") {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -234,7 +238,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: win-probe window|controls|point ID|rows|cell ROW COLUMN|"
-                 "row-point ROW|selected|focus|boxes\n");
+                 "row-point ROW|selected|enabled|focus|boxes\n");
     return 2;
   }
   return 0;
