@@ -1,10 +1,10 @@
 #include "qt/dead_peer_watch.h"
 
-#include <QTcpSocket>
-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+
+#include <QTcpSocket>
 
 namespace dialer {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "qt/gbk_codec.h"
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
+#include "qt/gbk_codec.h"
 
 namespace dialer {
 

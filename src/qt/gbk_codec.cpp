@@ -1,9 +1,8 @@
 #include "qt/gbk_codec.h"
 
-#include <algorithm>
-
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 #include "core/text/fixed_texts.h"
 

@@ -25,22 +25,22 @@ class MainWindow : public QWidget {
   void PlaceOnScreen();
 
   // The controls by their role; each one's objectName is its design name.
-  QLineEdit* addressEdit = nullptr;        // 编辑框_IP: the PC's address
-  QLabel* addressLabel = nullptr;          // 标签1
-  QLineEdit* numberEdit = nullptr;         // 编辑框_号码: the number to test
-  QPushButton* testDialButton = nullptr;   // 按钮1
+  QLineEdit* addressEdit = nullptr;          // 编辑框_IP: the PC's address
+  QLabel* addressLabel = nullptr;            // 标签1
+  QLineEdit* numberEdit = nullptr;           // 编辑框_号码: the number to test
+  QPushButton* testDialButton = nullptr;     // 按钮1
   QPushButton* addressListButton = nullptr;  // 按钮2
-  QLabel* numberLabel = nullptr;           // 标签2
-  QPushButton* importButton = nullptr;     // 按钮3: import through the dialog
-  QTableView* numberList = nullptr;        // 超级列表框1
-  QLabel* statusLabel = nullptr;           // 标签3: the phone's state
-  QPushButton* startButton = nullptr;      // 按钮4: start the batch
-  QTimer* timer = nullptr;                 // 时钟1
-  QLabel* creditLabel = nullptr;           // 标签4
-  QPushButton* stopButton = nullptr;       // 按钮5
-  QMenu* menu = nullptr;                   // 菜单 (hidden; shown only as the list's popup)
-  QAction* markAction = nullptr;           // 标记
-  QAction* copyAction = nullptr;           // 复制
+  QLabel* numberLabel = nullptr;             // 标签2
+  QPushButton* importButton = nullptr;       // 按钮3: import through the dialog
+  QTableView* numberList = nullptr;          // 超级列表框1
+  QLabel* statusLabel = nullptr;             // 标签3: the phone's state
+  QPushButton* startButton = nullptr;        // 按钮4: start the batch
+  QTimer* timer = nullptr;                   // 时钟1
+  QLabel* creditLabel = nullptr;             // 标签4
+  QPushButton* stopButton = nullptr;         // 按钮5
+  QMenu* menu = nullptr;                     // 菜单 (hidden; shown only as the list's popup)
+  QAction* markAction = nullptr;             // 标记
+  QAction* copyAction = nullptr;             // 复制
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -31,8 +31,9 @@ bool MessageBoxes::ChangeInnermost(std::string_view text) {
 }
 
 int MessageBoxes::OpenCount() const {
-  return static_cast<int>(std::count_if(open_.begin(), open_.end(),
-                                        [](const QPointer<QMessageBox>& open) { return !open.isNull(); }));
+  return static_cast<int>(
+      std::count_if(open_.begin(), open_.end(),
+                    [](const QPointer<QMessageBox>& open) { return !open.isNull(); }));
 }
 
 }  // namespace dialer

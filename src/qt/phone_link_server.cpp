@@ -175,7 +175,8 @@ bool PhoneLinkServer::SendToClient(std::string_view client, std::string_view dat
   const qint64 size = static_cast<qint64>(data.size());
   if (socket->bytesToWrite() + size > kWriteBacklog) {
     qCDebug(lcDialer).noquote() << "send of" << size << "bytes to"
-                                << QString::fromLatin1(table_.clients[static_cast<std::size_t>(index)])
+                                << QString::fromLatin1(
+                                       table_.clients[static_cast<std::size_t>(index)])
                                 << "refused:" << socket->bytesToWrite()
                                 << "bytes still wait to go out";
     return false;

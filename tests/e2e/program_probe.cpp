@@ -11,10 +11,10 @@
 #include <new>
 #include <string>
 
-#include "qt/main_window.h"
-#include "start/qt/program.h"
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
+#include "qt/main_window.h"
+#include "start/qt/program.h"
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "close";

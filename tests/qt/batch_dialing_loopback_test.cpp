@@ -18,9 +18,9 @@
 namespace dialer {
 namespace {
 
+using test::ProgramFixture;
 using test::TestPhone;
 using test::WaitFor;
-using test::ProgramFixture;
 using namespace std::chrono_literals;
 
 class BatchDialingLoopbackTest : public testing::Test {
@@ -62,9 +62,11 @@ class BatchDialingLoopbackTest : public testing::Test {
   }
   void PlayCall() {
     phone_->Send("BCDH;");
-    WaitFor([this] { return Window().statusLabel->text().endsWith(QString::fromUtf8("拨出电话")); });
+    WaitFor(
+        [this] { return Window().statusLabel->text().endsWith(QString::fromUtf8("拨出电话")); });
     phone_->Send("ZZTH;");
-    WaitFor([this] { return Window().statusLabel->text().endsWith(QString::fromUtf8("正在通话")); });
+    WaitFor(
+        [this] { return Window().statusLabel->text().endsWith(QString::fromUtf8("正在通话")); });
     phone_->Send("DHGD;");
   }
   Text Status(int row) { return List().CellText(row, StatusColumn); }

@@ -93,9 +93,8 @@ TEST(LinkBoxTest, ConnectCloseStormLeavesOneBoxTellingTheLatestEvent) {
   ASSERT_TRUE(last->WaitReceived(DialCommand("10086").size()));
   EXPECT_EQ(last->Received(), DialCommand("10086"));
   last->Send("BCDH;");
-  EXPECT_TRUE(WaitFor([&] {
-    return f.Window().statusLabel->text() == GbkToQString(texts::kStatusOutgoing);
-  }));
+  EXPECT_TRUE(WaitFor(
+      [&] { return f.Window().statusLabel->text() == GbkToQString(texts::kStatusOutgoing); }));
   EXPECT_EQ(first->Received(), "");
 }
 

@@ -1,5 +1,3 @@
-#include "qt/message_boxes.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +9,7 @@
 
 #include "core/program/front_end.h"
 #include "core/text/fixed_texts.h"
+#include "qt/message_boxes.h"
 #include "qt_test_support.h"
 
 namespace dialer {
@@ -54,8 +53,7 @@ TEST(MessageBoxesTest, TitleButtonsAndResults) {
   auto escape = [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); };
 
   AnswerNextBox(press(QMessageBox::Ok), &seen);
-  EXPECT_EQ(boxes.Show(texts::kPhoneConnected, kButtonsOk, texts::kDefaultMessageTitle),
-            kResultOk);
+  EXPECT_EQ(boxes.Show(texts::kPhoneConnected, kButtonsOk, texts::kDefaultMessageTitle), kResultOk);
   EXPECT_EQ(seen.title, QString::fromUtf8("信息："));
   EXPECT_EQ(seen.text, QString::fromUtf8("手机端已连接"));
   EXPECT_EQ(seen.buttonCount, 1);

@@ -11,11 +11,11 @@
 #include <functional>
 #include <random>
 
-#include "qt/gbk_codec.h"
 #include "common/reference_lines.h"
-#include "qt_test_support.h"
 #include "number_list_test_support.h"
+#include "qt/gbk_codec.h"
 #include "qt/number_list_model.h"
+#include "qt_test_support.h"
 
 namespace dialer {
 namespace {

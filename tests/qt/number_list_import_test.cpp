@@ -14,8 +14,8 @@
 #include <QUrl>
 #include <memory>
 
-#include "qt_test_support.h"
 #include "number_list_test_support.h"
+#include "qt_test_support.h"
 
 namespace dialer {
 namespace {
@@ -227,9 +227,9 @@ TEST(NumberListImportTest, Utf16FileBecomesGbk) {
   const std::string bytes("\xFF\xFE\x2D\x4E\x31\x00\x0D\x00\x0A\x00\x3D\xD8\x00\xDE\x32\x00", 16);
   f.Import(files.Write("u.txt", bytes));
   EXPECT_EQ(Rows(f.Rows()), (Expected{{"1",
-                                        "\xD6\xD0"
-                                        "1"},
-                                       {"2", "?2"}}));
+                                       "\xD6\xD0"
+                                       "1"},
+                                      {"2", "?2"}}));
 }
 
 }  // namespace

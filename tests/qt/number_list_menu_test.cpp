@@ -10,19 +10,19 @@
 #include <QTableView>
 #include <QTest>
 
-#include "qt_test_support.h"
-#include "number_list_test_support.h"
 #include "core/numbers/number_list.h"
-#include "qt/qt_front_end.h"
 #include "core/text/fixed_texts.h"
+#include "number_list_test_support.h"
+#include "qt/qt_front_end.h"
+#include "qt_test_support.h"
 
 namespace dialer {
 namespace {
 
 using test::NumberFiles;
 using test::PopupAnswer;
-using test::WaitFor;
 using test::ProgramFixture;
+using test::WaitFor;
 
 struct MenuFixture : ProgramFixture {
   MenuFixture() {

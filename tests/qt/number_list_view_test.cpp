@@ -10,18 +10,18 @@
 #include <QTableView>
 #include <QTest>
 
-#include "qt/gbk_codec.h"
-#include "qt_test_support.h"
-#include "number_list_test_support.h"
 #include "core/numbers/number_list.h"
+#include "number_list_test_support.h"
+#include "qt/gbk_codec.h"
 #include "qt/number_list_model.h"
+#include "qt_test_support.h"
 
 namespace dialer {
 namespace {
 
 using test::NumberFiles;
-using test::WaitFor;
 using test::ProgramFixture;
+using test::WaitFor;
 
 std::string Lines(int count) {
   std::string bytes;

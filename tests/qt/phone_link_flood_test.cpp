@@ -22,9 +22,9 @@ namespace {
 using test::ExpectBatchCompletes;
 using test::MemoryInUseKiB;
 using test::PeakResidentKiB;
+using test::ProgramFixture;
 using test::TestPhone;
 using test::WaitFor;
-using test::ProgramFixture;
 
 constexpr qint64 kMiB = 1024 * 1024;
 
@@ -55,11 +55,11 @@ TEST(PhoneLinkFloodTest, HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurni
   long long reads = 0;
   QObject::connect(&server, &PhoneLinkServer::DataArrived, &server,
                    [&](const QByteArray&, const QByteArray& bytes) {
-    const qint64 size = bytes.size();
-    arrived += size;
-    largestRead = std::max(largestRead, size);
-    ++reads;
-  });
+                     const qint64 size = bytes.size();
+                     arrived += size;
+                     largestRead = std::max(largestRead, size);
+                     ++reads;
+                   });
 
   // The phone keeps at most 1 MiB queued on its side, so what the test
   // process holds is what the program under test holds.
@@ -104,8 +104,8 @@ TEST(PhoneLinkFloodTest, HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurni
 
   // The link is still in order: a real report goes through at once.
   phone.Send("ZZTH;");
-  EXPECT_TRUE(
-      WaitFor([&] { return f.Window().statusLabel->text() == GbkToQString(texts::kStatusInCall); }));
+  EXPECT_TRUE(WaitFor(
+      [&] { return f.Window().statusLabel->text() == GbkToQString(texts::kStatusInCall); }));
   phone.Disconnect();
   ExpectBatchCompletes(f);
 }

@@ -38,9 +38,9 @@ using test::ExpectBatchCompletes;
 using test::MemoryInUseKiB;
 using test::OpenDescriptorCount;
 using test::PeakResidentKiB;
+using test::ProgramFixture;
 using test::TestPhone;
 using test::WaitFor;
-using test::ProgramFixture;
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -151,8 +151,8 @@ TEST(PhoneLinkHostilePeersTest, PeerThatNeverReadsBlocksNothing) {
   std::printf(
       "silent peer: %d dial commands of %zu bytes in %.1f s, %lld taken, %lld refused, "
       "%lld ticks; memory %lld -> peak %lld KiB; process peak %lld KiB\n",
-      kRounds * kPerRound, dial.size(), seconds, sent, refused, ticks, memoryBefore,
-      memoryPeak, PeakResidentKiB());
+      kRounds * kPerRound, dial.size(), seconds, sent, refused, ticks, memoryBefore, memoryPeak,
+      PeakResidentKiB());
 
   // Once the kernel's buffers and our backlog are full, sends are refused
   // rather than queued without end, and the loop never waited on the peer.
@@ -163,8 +163,8 @@ TEST(PhoneLinkHostilePeersTest, PeerThatNeverReadsBlocksNothing) {
 
   // The peer can still talk although it never listens.
   peer.Send("ZZTH;");
-  EXPECT_TRUE(
-      WaitFor([&] { return f.Window().statusLabel->text() == GbkToQString(texts::kStatusInCall); }));
+  EXPECT_TRUE(WaitFor(
+      [&] { return f.Window().statusLabel->text() == GbkToQString(texts::kStatusInCall); }));
   ExpectBatchCompletes(f);
 }
 
@@ -289,8 +289,7 @@ TEST(PhoneLinkHostilePeersTest, AcceptingStartsAgainOnceDescriptorsAreFree) {
     ASSERT_TRUE(WaitFor([&] { return !f.boxes.shown.empty(); }));  // its ClientLeft box
     EXPECT_TRUE(WaitFor(
         [&] {
-          return server.ConnectionCount() == 1 &&
-                 f.Core().PhoneClient() == second.ClientAddress();
+          return server.ConnectionCount() == 1 && f.Core().PhoneClient() == second.ClientAddress();
         },
         5s));
     std::printf("descriptors ran out: the waiting phone was taken %.3f s after one left\n",

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "qt_test_support.h"
 #include "phone_link_test_phone.h"
+#include "qt_test_support.h"
 
 namespace dialer {
 namespace {

@@ -16,8 +16,8 @@
 namespace dialer {
 namespace {
 
-using test::WaitFor;
 using test::ProgramFixture;
+using test::WaitFor;
 
 QString SimPath() { return QCoreApplication::applicationDirPath() + "/phone-sim"; }
 
@@ -53,8 +53,8 @@ class PhoneSimModeTest : public testing::TestWithParam<ModeCase> {};
 TEST_P(PhoneSimModeTest, OneCallThenTheSimulatorHangsUp) {
   const ModeCase& c = GetParam();
   ProgramFixture f;
-  Sim sim({"--port", QString::number(f.Port()), "--ring-ms", "50", "--talk-ms", "50",
-           "--gap-ms", "200", "--calls", "1", "--mode", c.mode});
+  Sim sim({"--port", QString::number(f.Port()), "--ring-ms", "50", "--talk-ms", "50", "--gap-ms",
+           "200", "--calls", "1", "--mode", c.mode});
   ASSERT_TRUE(sim.started);
   ASSERT_TRUE(WaitFor([&] { return f.boxes.shown.size() == 1; }));
   f.Core().OnTestDialClicked("123");
@@ -90,8 +90,8 @@ TEST(PhoneSimTest, PrintsTheNumberAndExitsWhenThePcCloses) {
   ASSERT_TRUE(WaitFor([&] { return f->boxes.shown.size() == 1; }));
   f->Core().OnTestDialClicked(test::Gbk("9号"));
   ASSERT_TRUE(WaitFor([&] { return sim.process.canReadLine(); }));
-  ASSERT_TRUE(
-      WaitFor([&] { return f->Window().statusLabel->text() == GbkToQString(texts::kStatusOutgoing); }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return f->Window().statusLabel->text() == GbkToQString(texts::kStatusOutgoing); }));
   f.reset();  // the program ends mid-call
   ASSERT_TRUE(sim.WaitFinished());
   EXPECT_EQ(sim.process.exitCode(), 0);

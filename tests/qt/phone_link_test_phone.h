@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "qt_test_support.h"
 #include "core/text/text.h"
+#include "qt_test_support.h"
 
 namespace dialer::test {
 

@@ -27,9 +27,7 @@ ProgramFixture::ProgramFixture(QtProgramOptions options, Dialog dialog) {
   if (options.port == 12345) options.port = 0;
   if (!options.localAddresses) options.localAddresses = [] { return TextList{"192.168.1.20"}; };
   if (!options.openFileDialog && dialog == Dialog::Cancelled)
-    options.openFileDialog = [](QWidget*, const QString&) {
-    return QString();
-  };
+    options.openFileDialog = [](QWidget*, const QString&) { return QString(); };
   program = std::make_unique<QtProgram>(std::move(options));
 }
 

@@ -13,9 +13,9 @@ namespace dialer {
 namespace {
 
 using test::Gbk;
+using test::ProgramFixture;
 using test::TestPhone;
 using test::WaitFor;
-using test::ProgramFixture;
 
 const std::string kPrefix = "\xB2\xA6\xBA\xC5\x3B";  // 拨号;
 

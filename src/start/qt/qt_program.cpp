@@ -30,8 +30,8 @@ QtProgram::QtProgram(QtProgramOptions options)
       exitStep_(core_, std::move(options.onExitStep)),
       server_(new PhoneLinkServer(&window_)),
       model_(new NumberListModel(core_.Rows(), &window_)),
-      numbers_(new NumberListController(window_, *model_, core_,
-                                        std::move(options.openFileDialog))) {
+      numbers_(
+          new NumberListController(window_, *model_, core_, std::move(options.openFileDialog))) {
   server_->setObjectName(QString::fromUtf8(names::kServer));
   frontEnd_.Attach(window_, *model_, *server_);
   ConnectEvents();
