@@ -10,8 +10,9 @@ for name in PhoneLinkFloodTest.HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoo
   PhoneLinkHostilePeersTest.ThousandConnectCyclesGiveBackDescriptorsAndMemory \
   PhoneLinkHostilePeersTest.PeerThatNeverReadsBlocksNothing \
   PhoneLinkHostilePeersTest.TwoHundredPhonesAtOnceShareOneBoxAndTheWindowGoesOn \
-  PhoneLinkHostilePeersTest.AcceptingStartsAgainOnceDescriptorsAreFree; do
+  PhoneLinkHostilePeersTest.AcceptingStartsAgainOnceDescriptorsAreFree \
+  LinkBoxTest.ConnectCloseStormLeavesOneBoxTellingTheLatestEvent; do
   output=$("$tests" --gtest_filter="$name" 2>&1) || { echo "$output"; exit 1; }
-  echo "$output" | grep -E '^(flood|connect cycles|silent peer|[0-9]+ phones|descriptors ran out)'
+  echo "$output" | grep -E '^(flood|connect cycles|silent peer|[0-9]+ phones|descriptors ran out|link box storm)'
   echo "$output" | grep -E '^\[       OK \]'
 done

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "core/link/message_codec.h"
@@ -77,9 +79,14 @@ TEST(LinkBoxTest, ConnectCloseStormLeavesOneBoxTellingTheLatestEvent) {
     for (QMessageBox* box : MessageBoxesShown()) box->button(QMessageBox::Ok)->click();
     stormDone = true;
   });
+  const auto start = std::chrono::steady_clock::now();
   storm.start();
   auto first = std::make_unique<TestPhone>(f.Port());
   ASSERT_TRUE(WaitFor([&] { return stormDone && boxes.OpenCount() == 0; }, 100s));
+  std::printf(
+      "link box storm: %d connect/close cycles under one box in %.1f s, %d box(es) shown at most\n",
+      cyclesDone, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+      mostShown);
 
   EXPECT_EQ(cyclesDone, kCycles);
   EXPECT_EQ(mostShown, 1);
