@@ -21,7 +21,9 @@ QtFrontEnd::QtFrontEnd(MessageBoxes& boxes, std::function<TextList()> localAddre
     : boxes_(boxes), localAddresses_(std::move(localAddresses)) {}
 
 void QtFrontEnd::Attach(MainWindow& window, NumberListModel& model, PhoneLinkServer& server) {
-  window_ = &window;
+  statusLabel_ = window.statusLabel;
+  addressEdit_ = window.addressEdit;
+  timer_ = window.timer;
   model_ = &model;
   server_ = &server;
 }
@@ -33,19 +35,19 @@ int QtFrontEnd::ShowMessage(std::string_view text, int buttons, std::string_view
 bool QtFrontEnd::ChangeOpenMessage(std::string_view text) { return boxes_.ChangeInnermost(text); }
 
 void QtFrontEnd::SetStatusText(std::string_view text) {
-  if (window_) window_->statusLabel->setText(GbkToQString(text));
+  if (statusLabel_) statusLabel_->setText(GbkToQString(text));
 }
 
 void QtFrontEnd::SetAddressText(std::string_view text) {
-  if (window_) window_->addressEdit->setText(GbkToQString(text));
+  if (addressEdit_) addressEdit_->setText(GbkToQString(text));
 }
 
 void QtFrontEnd::SetTimerPeriod(int milliseconds) {
-  if (!window_) return;
+  if (!timer_) return;
   if (milliseconds <= 0)
-    window_->timer->stop();
+    timer_->stop();
   else
-    window_->timer->start(milliseconds);
+    timer_->start(milliseconds);
 }
 
 bool QtFrontEnd::SendToClient(std::string_view client, std::string_view bytes) {

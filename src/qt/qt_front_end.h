@@ -8,6 +8,10 @@
 
 #include "core/program/front_end.h"
 
+class QLabel;
+class QLineEdit;
+class QTimer;
+
 namespace dialer {
 
 class MainWindow;
@@ -24,8 +28,9 @@ class QtFrontEnd final : public FrontEnd {
   // An empty address lookup means the host's own.
   QtFrontEnd(MessageBoxes& boxes, std::function<TextList()> localAddresses);
 
-  // The window, its list model and its server once they exist. What the
-  // program asks of them before then or after they are gone does nothing.
+  // The window's controls, its list model and its server once they exist.
+  // What the program asks of them before then or after they are gone does
+  // nothing.
   void Attach(MainWindow& window, NumberListModel& model, PhoneLinkServer& server);
 
   int ShowMessage(std::string_view text, int buttons, std::string_view title) override;
@@ -44,7 +49,9 @@ class QtFrontEnd final : public FrontEnd {
  private:
   MessageBoxes& boxes_;
   std::function<TextList()> localAddresses_;
-  QPointer<MainWindow> window_;
+  QPointer<QLabel> statusLabel_;
+  QPointer<QLineEdit> addressEdit_;
+  QPointer<QTimer> timer_;
   QPointer<NumberListModel> model_;
   QPointer<PhoneLinkServer> server_;
 };

@@ -5,8 +5,6 @@
 #include <QTimer>
 
 #include "qt/gbk_codec.h"
-#include "qt/number_list_model.h"
-#include "qt/phone_link_server.h"
 
 namespace dialer {
 namespace {
@@ -28,30 +26,31 @@ QtProgram::QtProgram(QtProgramOptions options)
                 std::move(options.localAddresses)),
       core_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
-      server_(new PhoneLinkServer(&window_)),
-      model_(new NumberListModel(core_.Rows(), &window_)),
-      numbers_(
-          new NumberListController(window_, *model_, core_, std::move(options.openFileDialog))) {
-  server_->setObjectName(QString::fromUtf8(names::kServer));
-  frontEnd_.Attach(window_, *model_, *server_);
+      model_(core_.Rows(), &window_),
+      server_(&window_),
+      numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
+  server_.setObjectName(QString::fromUtf8(names::kServer));
+  frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
-  server_->Listen(options.port);
+  server_.Listen(options.port);
 }
 
 void QtProgram::ConnectEvents() {
   MainWindow* window = &window_;
+  PhoneLinkServer* server = &server_;
   DialerProgram* core = &core_;
-  QObject::connect(server_, &PhoneLinkServer::ClientEntered, window,
+  QObject::connect(server, &PhoneLinkServer::ClientEntered, window,
                    [core](const QByteArray& client) { core->OnClientEntered(View(client)); });
-  QObject::connect(server_, &PhoneLinkServer::DataArrived, window,
+  QObject::connect(server, &PhoneLinkServer::DataArrived, window,
                    [core](const QByteArray& client, const QByteArray& bytes) {
                      core->OnDataArrived(View(client), View(bytes));
                    });
-  QObject::connect(server_, &PhoneLinkServer::ClientLeft, window,
+  QObject::connect(server, &PhoneLinkServer::ClientLeft, window,
                    [core](const QByteArray& client) { core->OnClientLeft(View(client)); });
   QObject::connect(window->timer, &QTimer::timeout, window, [core] { core->OnTick(); });
-  QObject::connect(window->testDialButton, &QPushButton::clicked, window, [core, window] {
-    core->OnTestDialClicked(QStringToGbk(window->numberEdit->text()));
+  QLineEdit* numberEdit = window->numberEdit;
+  QObject::connect(window->testDialButton, &QPushButton::clicked, window, [core, numberEdit] {
+    core->OnTestDialClicked(QStringToGbk(numberEdit->text()));
   });
   QObject::connect(window->addressListButton, &QPushButton::clicked, window,
                    [core] { core->OnAddressListClicked(); });
@@ -62,7 +61,7 @@ void QtProgram::ConnectEvents() {
 }
 
 void QtProgram::RunCreatedHandler() {
-  numbers_->RegisterDropTarget();
+  numbers_.RegisterDropTarget();
   core_.OnWindowCreated();
 }
 

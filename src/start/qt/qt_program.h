@@ -12,12 +12,11 @@
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
 #include "qt/number_list_controller.h"
+#include "qt/number_list_model.h"
+#include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
 
 namespace dialer {
-
-class NumberListModel;
-class PhoneLinkServer;
 
 // What tests and probes set; the program uses the defaults.
 struct QtProgramOptions {
@@ -44,9 +43,9 @@ class QtProgram {
 
   MainWindow& Window() { return window_; }
   DialerProgram& Core() { return core_; }
-  PhoneLinkServer& Server() { return *server_; }
-  NumberListModel& Model() { return *model_; }
-  NumberListController& Numbers() { return *numbers_; }
+  PhoneLinkServer& Server() { return server_; }
+  NumberListModel& Model() { return model_; }
+  NumberListController& Numbers() { return numbers_; }
 
  private:
   // Runs the exit step when it goes, unless an exception is unwinding the
@@ -71,11 +70,13 @@ class QtProgram {
   QtFrontEnd frontEnd_;
   DialerProgram core_;
   ExitStep exitStep_;
-  // The parent of the server, the list model and the list's controller.
   MainWindow window_;
-  PhoneLinkServer* server_;
-  NumberListModel* model_;
-  NumberListController* numbers_;
+  // The window's Qt children, so that the fatal-error guard silences them with
+  // it; declared after it, so that they are gone before it goes and none of
+  // them sees the window half torn down.
+  NumberListModel model_;
+  PhoneLinkServer server_;
+  NumberListController numbers_;
 };
 
 }  // namespace dialer
