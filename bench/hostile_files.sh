@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Hostile number files at full size, each imported into the shown list in a
 # process of its own (build/bin/hostile_import): time, and peak resident size
-# over the start. The files are made in a temporary folder (about 3.6 GB) and
+# over the start. The files are made in a temporary folder (about 3.7 GB) and
 # removed at the end. Each run is given at most 10 minutes.
 # Usage: bench/hostile_files.sh [hostile_import binary] (default build/bin/hostile_import).
 set -euo pipefail
@@ -23,6 +23,7 @@ head -c 10000000 /dev/zero | tr '\0' '\n' >"$dir/empty-lines-lf.txt"
 yes $'\r' | head -n 10000000 >"$dir/empty-lines-crlf.txt" || true
 numbers 10000000 >"$dir/numbers-10m.txt"
 { printf '\xff\xfe'; iconv -f ASCII -t UTF-16LE "$dir/numbers-10m.txt"; } >"$dir/numbers-10m-utf16.txt"
+{ printf '\xef\xbb\xbf'; cat "$dir/numbers-10m.txt"; } >"$dir/numbers-10m-utf8.txt"
 # Written out before measuring, so that no write-back competes with the reads.
 sync
 
@@ -41,3 +42,4 @@ run "10M empty lines, LF" "$dir/empty-lines-lf.txt"
 run "10M empty lines, CR LF" "$dir/empty-lines-crlf.txt"
 run "10M numbers, CR LF" "$dir/numbers-10m.txt"
 run "10M numbers, UTF-16" "$dir/numbers-10m-utf16.txt"
+run "10M numbers, UTF-8 with its mark" "$dir/numbers-10m-utf8.txt"

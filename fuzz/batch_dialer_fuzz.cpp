@@ -1,9 +1,11 @@
 // The batch dialer driven by any sequence of events: ticks, reports from the
-// phone, sends that fail or go through, rows appended, the phone gone and back,
-// a send that runs a tick inside it. After every tick the batch must still
-// keep its order: every send is for the next row never yet taken by a phone,
-// rows are marked done in order, each only after its own dial and a later call
-// end, and one call end moves the batch on at most once.
+// phone, sends that fail or go through, rows appended (blank ones among them),
+// the phone gone and back, a dial lost on a dead connection, a send that runs a
+// tick inside it. After every tick the batch must still keep its order: every
+// send is for the first row with a number after the latest one a phone took
+// (or that row again once its dial was lost), blank rows are never dialled or
+// marked, rows are marked done in order, each only after its own dial and a
+// later call end, and one call end moves the batch on at most once.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,45 +13,28 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_state.h"
+#include "common/fake_number_list.h"
 #include "core/dialing/batch_dialer.h"
-#include "fuzz_input.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/numbers/number_list.h"
 #include "core/text/fixed_texts.h"
+#include "fuzz_input.h"
 
 namespace {
 
+using dialer::BatchDialer;
 using dialer::Text;
 
 class Harness;
 
-// The number list as a vector of rows that tells the harness which row's
-// number was read last and which rows get marked.
-class FakeList final : public dialer::NumberList {
+// The shared fake list, telling the harness of every write to a status cell.
+class WatchedList final : public dialer::test::FakeNumberList {
  public:
-  explicit FakeList(Harness& harness) : harness_(harness) {}
-
-  int AppendRow() override {
-    rows_.emplace_back();
-    return RowCount() - 1;
-  }
+  explicit WatchedList(Harness& harness) : harness_(harness) {}
   void SetCellText(int row, int column, std::string_view text) override;
-  Text CellText(int row, int column) const override {
-    if (column == dialer::NumberColumn) lastNumberRead_ = row;
-    return Exists(row, column) ? rows_[static_cast<std::size_t>(row)][column] : Text();
-  }
-  int RowCount() const override { return static_cast<int>(rows_.size()); }
-
-  bool Exists(int row, int column) const {
-    return row >= 0 && row < RowCount() && column >= 0 && column < dialer::kColumnCount;
-  }
-  int LastNumberRead() const { return lastNumberRead_; }
 
  private:
   Harness& harness_;
-  std::vector<std::array<Text, dialer::kColumnCount>> rows_;
-  mutable int lastNumberRead_ = -1;
 };
 
 class Harness {
@@ -59,24 +44,24 @@ class Harness {
   }
 
   void Tick() {
-    const int cursorBefore = state_.rowCursor;
     callEnds_ = tracker_.CallEnds();
-    dialer_.Tick(state_, callEnds_, list_, send_);
+    dialer_.Tick(callEnds_, list_, send_);
 
-    const int cursor = state_.rowCursor;
+    const int cursor = dialer_.RowCursor();
     if (cursor < 0 || cursor > list_.RowCount()) std::abort();
-    if (cursor != cursorBefore) {
-      if (cursor != cursorBefore + 1) std::abort();
-      // At most one advance per call end.
-      if (callEnds_ <= callEndsAtAdvance_) std::abort();
-      callEndsAtAdvance_ = callEnds_;
+    const int dialled = static_cast<int>(dialledRows_.size());
+    if (dialer_.BatchStarted() != (dialled > 0 ? 1 : 0)) std::abort();
+    if (dialled == 0) return;
+    // The latest row a phone took waits for its call end, unless the batch
+    // has moved past it (end of the list, a failed send): then it is done.
+    const int latest = dialledRows_.back();
+    if (!dialer_.DialOwed() || lost_) {
+      if (cursor != latest || marked_ != dialled - 1) std::abort();
+    } else {
+      if (cursor <= latest || marked_ != dialled) std::abort();
+      for (int row = latest + 1; row < cursor && row < list_.RowCount(); ++row)
+        if (!Blank(row)) std::abort();
     }
-    // Rows before the cursor are done; the cursor's row has gone out unless a
-    // dial for it is still owed.
-    if (marked_ != cursor) std::abort();
-    const int taken = static_cast<int>(dialledAt_.size());
-    if (taken != (dialer_.DialOwed(state_) ? cursor : cursor + 1)) std::abort();
-    if (state_.batchStarted != (taken > 0 ? 1 : 0)) std::abort();
   }
 
   void Report(std::string_view read) { tracker_.ApplyRead(read); }
@@ -86,60 +71,89 @@ class Harness {
   void AppendRow(std::string_view number) {
     list_.SetCellText(list_.AppendRow(), dialer::NumberColumn, number);
   }
+  // The connection that took the latest dial closed before it said a word.
+  void LoseLatestDial() {
+    if (dialer_.BatchStarted() != 0 && !dialer_.DialOwed()) lost_ = true;
+    dialer_.RedialLatest();
+  }
 
   // Every write to a row's status cell comes here first.
   void Marking(int row, std::string_view text) {
     if (text != dialer::texts::kRowDone) std::abort();
-    // In order, once each, after the row's own dial and a call end after it.
-    if (row != marked_ || row >= static_cast<int>(dialledAt_.size())) std::abort();
-    if (callEnds_ <= dialledAt_[static_cast<std::size_t>(row)]) std::abort();
+    // In the order they were dialled, once each, after a call end that came
+    // after the row's own dial; one call end moves the batch on once.
+    if (marked_ >= static_cast<int>(dialledRows_.size())) std::abort();
+    if (row != dialledRows_[static_cast<std::size_t>(marked_)]) std::abort();
+    if (callEnds_ <= dialledAt_[static_cast<std::size_t>(marked_)]) std::abort();
+    if (callEnds_ <= callEndsAtAdvance_) std::abort();
+    callEndsAtAdvance_ = callEnds_;
     ++marked_;
   }
 
  private:
+  bool Blank(int row) const {
+    return BatchDialer::IsBlankNumber(list_.CellText(row, dialer::NumberColumn));
+  }
+
   bool Send(std::string_view number) {
     if (inSend_) std::abort();  // a second dial while one is going out
     const int row = list_.LastNumberRead();
     if (!list_.Exists(row, dialer::NumberColumn)) std::abort();
     if (number != list_.CellText(row, dialer::NumberColumn)) std::abort();
-    // Only the next row no phone has taken yet, as often as it fails.
-    if (row != static_cast<int>(dialledAt_.size())) std::abort();
+    if (BatchDialer::IsBlankNumber(number)) std::abort();
+    const int latest = dialledRows_.empty() ? -1 : dialledRows_.back();
+    if (lost_) {
+      if (row != latest) std::abort();
+    } else {
+      // The first row with a number after the latest one taken.
+      if (row <= latest) std::abort();
+      for (int between = latest + 1; between < row; ++between)
+        if (!Blank(between)) std::abort();
+    }
 
     inSend_ = true;
     if (tickInsideSend_) {
       tickInsideSend_ = false;
-      const dialer::ProgramState before = state_;
-      dialer_.Tick(state_, tracker_.CallEnds(), list_, send_);
-      if (state_.rowCursor != before.rowCursor || state_.batchStarted != before.batchStarted)
-        std::abort();
+      const int cursor = dialer_.RowCursor();
+      const int started = dialer_.BatchStarted();
+      dialer_.Tick(tracker_.CallEnds(), list_, send_);
+      if (dialer_.RowCursor() != cursor || dialer_.BatchStarted() != started) std::abort();
     }
     inSend_ = false;
 
     const bool taken = phoneConnected_ && !failNextSend_;
     failNextSend_ = false;
-    if (taken) dialledAt_.push_back(callEnds_);
-    return taken;
+    if (!taken) return false;
+    if (lost_) {
+      lost_ = false;
+      dialledAt_.back() = callEnds_;
+    } else {
+      dialledRows_.push_back(row);
+      dialledAt_.push_back(callEnds_);
+    }
+    return true;
   }
 
-  dialer::ProgramState state_;
-  dialer::PhoneStatusTracker tracker_{state_.statusBefore, state_.statusAfter};
-  dialer::BatchDialer dialer_;
-  FakeList list_{*this};
-  dialer::BatchDialer::Sender send_;
+  dialer::PhoneStatusTracker tracker_;
+  BatchDialer dialer_;
+  WatchedList list_{*this};
+  BatchDialer::Sender send_;
 
   long long callEnds_ = 0;            // as handed to the tick under way
   long long callEndsAtAdvance_ = 0;   // at the latest advance
-  std::vector<long long> dialledAt_;  // call ends when each row's dial went out
+  std::vector<int> dialledRows_;      // rows a phone took, in order
+  std::vector<long long> dialledAt_;  // call ends when each of them went out
   int marked_ = 0;
+  bool lost_ = false;  // the latest dial must go out again
   bool phoneConnected_ = true;
   bool failNextSend_ = false;
   bool tickInsideSend_ = false;
   bool inSend_ = false;
 };
 
-void FakeList::SetCellText(int row, int column, std::string_view text) {
+void WatchedList::SetCellText(int row, int column, std::string_view text) {
   if (column == dialer::StatusColumn) harness_.Marking(row, text);
-  if (Exists(row, column)) rows_[static_cast<std::size_t>(row)][column] = Text(text);
+  FakeNumberList::SetCellText(row, column, text);
 }
 
 // Reads the phone sends, the call's course and some that mean nothing.
@@ -153,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialer::fuzz::FuzzInput input(data, size);
   Harness harness;
   while (!input.Empty()) {
-    switch (input.Byte() % 12) {
+    switch (input.Byte() % 14) {
       case 0:
       case 1:
       case 2:
@@ -184,6 +198,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 10:
         harness.TickInsideNextSend();
         break;
+      case 11:
+        harness.LoseLatestDial();
+        break;
+      case 12: {
+        // Blank lines as files have them.
+        constexpr std::array<std::string_view, 4> kBlanks = {"", " ", "\t", " \t  "};
+        harness.AppendRow(kBlanks[input.Byte() % kBlanks.size()]);
+        break;
+      }
       default:
         // A call made and ended in one go, the way a tick usually finds it.
         harness.Report("ZZTH;");

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/link/message_codec.h"
 #include "core/link/phone_status_tracker.h"
+#include "core/link/report_stream.h"
 #include "core/text/fixed_texts.h"
 
 namespace dialer::fuzz {
@@ -20,11 +22,13 @@ inline bool IsStatusText(std::string_view text) {
 }
 
 // The codes of one read: the bytes before its first zero, cut at each ";" that
-// starts a character (a byte from 0x80 up takes the next byte with it).
+// starts a character (a byte from 0x80 up takes the next byte with it); CR and
+// LF at the start of a field do not count.
 inline std::vector<StatusCode> ModelCodes(std::string_view read) {
   read = read.substr(0, read.find('\0'));
   std::vector<StatusCode> codes;
   const auto field = [&codes](std::string_view f) {
+    while (!f.empty() && (f.front() == '\r' || f.front() == '\n')) f.remove_prefix(1);
     if (f == "BCDH") codes.push_back(StatusCode::Outgoing);
     if (f == "DHDJ") codes.push_back(StatusCode::Incoming);
     if (f == "ZZTH") codes.push_back(StatusCode::InCall);
@@ -60,12 +64,27 @@ inline std::string_view ModelText(StatusCode code) {
 
 class CheckedTracker {
  public:
+  // joinSplitCodes: reads go through a ReportStream, as the program feeds
+  // them, so the start of a code cut off at the end of a read waits for the
+  // next one. Otherwise each read is decoded on its own.
+  explicit CheckedTracker(bool joinSplitCodes = false) : joinSplitCodes_(joinSplitCodes) {}
+
   // Applies one read as the program does on data from the phone, then checks.
   void Read(std::string_view bytes) {
-    const std::vector<StatusCode> decoded = DecodeStatusCodes(bytes);
-    if (decoded != ModelCodes(bytes)) std::abort();
+    std::vector<StatusCode> decoded;
+    if (joinSplitCodes_) {
+      const std::string joined = std::string(stream_.Held()).append(bytes);
+      decoded = stream_.Feed(bytes);
+      if (decoded != ModelCodes(joined)) std::abort();
+      if (stream_.Held().size() > ReportStream::kMaxHeld) std::abort();
+      const std::string_view held = stream_.Held();
+      if (!held.empty() && !IsCodeStart(held)) std::abort();
+    } else {
+      decoded = DecodeStatusCodes(bytes);
+      if (decoded != ModelCodes(bytes)) std::abort();
+    }
     const long long endsBefore = tracker_.CallEnds();
-    tracker_.ApplyRead(bytes);
+    tracker_.ApplyCodes(decoded);
 
     std::string_view labelBeforeLast = label_;
     for (StatusCode code : decoded) {
@@ -77,8 +96,8 @@ class CheckedTracker {
 
     const Text& label = tracker_.Label();
     if (!IsStatusText(label) || label != label_) std::abort();
-    if (statusAfter_ != label || !IsStatusText(statusBefore_)) std::abort();
-    if (statusBefore_ != (decoded.empty() ? label_ : labelBeforeLast)) std::abort();
+    if (tracker_.StatusAfter() != label || !IsStatusText(tracker_.StatusBefore())) std::abort();
+    if (tracker_.StatusBefore() != (decoded.empty() ? label_ : labelBeforeLast)) std::abort();
     if (tracker_.CallEnds() < endsBefore || tracker_.CallEnds() != callEnds_) std::abort();
   }
 
@@ -88,9 +107,15 @@ class CheckedTracker {
   const std::vector<StatusCode>& Codes() const { return codes_; }
 
  private:
-  Text statusBefore_;
-  Text statusAfter_;
-  PhoneStatusTracker tracker_{statusBefore_, statusAfter_};
+  static bool IsCodeStart(std::string_view held) {
+    for (std::string_view code : {"BCDH", "DHDJ", "ZZTH", "DHGD"})
+      if (held.size() < code.size() && code.substr(0, held.size()) == held) return true;
+    return false;
+  }
+
+  bool joinSplitCodes_;
+  ReportStream stream_;
+  PhoneStatusTracker tracker_;
   std::string_view label_ = texts::kStatusUnknown;
   long long callEnds_ = 0;
   std::vector<StatusCode> codes_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/reference_lines.h"
+#include "common/reference_utf8.h"
 #include "core/numbers/number_file.h"
 #include "core/numbers/row_store.h"
 
@@ -34,7 +35,7 @@ std::string Decode(std::string bytes) {
           static_cast<char16_t>(little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1)));
     bytes = AsciiOrQuestionMark(units);
   } else if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
-    bytes.erase(0, 3);
+    bytes = AsciiOrQuestionMark(dialer::test::ReferenceUtf8(std::string_view(bytes).substr(3)));
   }
   return bytes.substr(0, bytes.find('\0'));
 }
@@ -58,16 +59,16 @@ void CheckScan(const std::string& bytes, const dialer::RowStore& store, int firs
   const dialer::NumberText text =
       dialer::DecodeNumberFile(dialer::ByteBlock::Copy(bytes), AsciiOrQuestionMark);
   const std::string_view all(text.bytes.data.get(), text.bytes.size);
-  if (text.begin > text.end || text.end > all.size()) std::abort();
-  const std::string_view decoded = all.substr(text.begin, text.end - text.begin);
+  if (text.end > all.size()) std::abort();
+  const std::string_view decoded = all.substr(0, text.end);
   if (decoded != Decode(bytes)) std::abort();
 
   std::vector<std::uint64_t> ends;
   std::vector<std::uint32_t> ends32;
-  dialer::FindLineEnds(all.data(), text.begin, text.end, ends);
-  dialer::FindLineEnds(all.data(), text.begin, text.end, ends32);
+  dialer::FindLineEnds(all.data(), 0, text.end, ends);
+  dialer::FindLineEnds(all.data(), 0, text.end, ends32);
   if (ends.size() != ends32.size() || ends.size() != static_cast<std::size_t>(rows)) std::abort();
-  if (ends.size() > dialer::LineEndBound(all.data(), text.begin, text.end)) std::abort();
+  if (ends.size() > dialer::LineEndBound(all.data(), 0, text.end)) std::abort();
 
   std::string joined;
   for (std::size_t i = 0; i < ends.size(); ++i) {

@@ -1,11 +1,15 @@
 // One byte stream from the phone fed to the tracker three ways: whole, in
 // arbitrary reads, and in reads cut only where a report ends. Every way keeps
 // the tracker's rules after every read; cut only at report ends, it gives the
-// same codes, label and call ends as whole.
+// same codes, label and call ends as whole. Fed through a ReportStream, as the
+// program does, arbitrary reads keep the stream's rules too, and a stream of
+// whole reports (codes, junk fields, CR LF after them) gives the same codes
+// wherever it is cut.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +56,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     arbitrary.Read(stream.substr(at, length));
     at += length;
   }
+
+  CheckedTracker joined(true);
+  for (std::size_t at = 0, i = 0; at < stream.size(); ++i) {
+    const std::size_t length = cuts.empty() ? stream.size() : 1 + cut(i) % 32;
+    joined.Read(stream.substr(at, length));
+    at += length;
+  }
+
+  // A stream of whole reports made from the same bytes, cut the same way.
+  constexpr std::string_view kReports[] = {"BCDH;", "DHDJ;", "ZZTH;", "DHGD;",  "ZZTH;\r\n",
+                                           "DHGD;\r\n", "junk;", "x;", "\r\n;", "DH;"};
+  std::string framed;
+  for (char byte : stream) framed += kReports[static_cast<unsigned char>(byte) % std::size(kReports)];
+  CheckedTracker framedWhole;
+  framedWhole.Read(framed);
+  CheckedTracker framedCut(true);
+  for (std::size_t at = 0, i = 0; at < framed.size(); ++i) {
+    const std::size_t length = cuts.empty() ? framed.size() : 1 + cut(i) % 8;
+    framedCut.Read(std::string_view(framed).substr(at, length));
+    at += length;
+  }
+  if (framedCut.Codes() != framedWhole.Codes()) std::abort();
 
   // Reads cut at report ends only: the cut bytes say, bit by bit, at which
   // ends (all of them when there are no cut bytes).

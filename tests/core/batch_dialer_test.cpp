@@ -7,74 +7,34 @@
 #include <ostream>
 #include <vector>
 
+#include "common/fake_number_list.h"
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
 namespace {
 
-// The number list as a plain vector of rows.
-class VectorList : public NumberList {
- public:
-  int AppendRow() override {
-    rows_.emplace_back();
-    return RowCount() - 1;
-  }
-  void SetCellText(int row, int column, std::string_view text) override {
-    if (Exists(row, column)) rows_[static_cast<std::size_t>(row)][column] = Text(text);
-  }
-  Text CellText(int row, int column) const override {
-    return Exists(row, column) ? rows_[static_cast<std::size_t>(row)][column] : Text();
-  }
-  int RowCount() const override { return static_cast<int>(rows_.size()); }
+using test::FakeNumberList;
 
-  void Import(const TextList& numbers) {
-    for (const Text& number : numbers) SetCellText(AppendRow(), NumberColumn, number);
-  }
-  // One character per row: 'x' for "OK" in the status column, '.' for empty.
-  std::string Marks() const {
-    std::string marks;
-    for (const auto& row : rows_) {
-      if (row[StatusColumn] == texts::kRowDone) {
-        marks += 'x';
-      } else {
-        marks += row[StatusColumn].empty() ? '.' : '?';
-      }
-    }
-    return marks;
-  }
-
- private:
-  bool Exists(int row, int column) const {
-    return row >= 0 && row < RowCount() && column >= 0 && column < kColumnCount;
-  }
-  std::vector<std::array<Text, kColumnCount>> rows_;
-};
-
-// What the dialer runs against: the program state, the list, the phone and
-// the tracker's call-end count.
+// What the dialer runs against: the list, the phone and the tracker's
+// call-end count.
 struct Rig {
-  ProgramState state;
-  VectorList list;
+  FakeNumberList list;
   BatchDialer dialer;
   long long callEnds = 0;
-  bool phoneConnected = true;
-  TextList sent;  // numbers a phone took, in order
+  test::FakeSender phone;
 
   BatchDialer::Sender Sender() {
     return [this](std::string_view number) {
-      // Every row in these tests has a number; an empty one means a dial for a
-      // row that does not exist.
-      EXPECT_FALSE(number.empty()) << "dial for a missing row";
-      if (!phoneConnected) return false;
-      sent.emplace_back(number);
-      return true;
+      // A dial of nothing would wait forever for a call no phone places.
+      EXPECT_FALSE(BatchDialer::IsBlankNumber(number)) << "dial of a blank row";
+      return phone.Send(number);
     };
   }
-  void Tick() { dialer.Tick(state, callEnds, list, Sender()); }
+  void Tick() { dialer.Tick(callEnds, list, Sender()); }
 };
 
 struct Step {
-  enum Kind { kTick, kCallEnd, kImport, kPhoneGone, kPhoneBack, kCheck } kind;
+  enum Kind { kTick, kCallEnd, kImport, kPhoneGone, kPhoneBack, kDialLost, kCheck } kind;
   int times = 1;
   TextList numbers;  // kImport: appended rows; kCheck: every number sent so far
   std::string marks;
@@ -87,6 +47,8 @@ Step CallEnd(int n = 1) { return {Step::kCallEnd, n, {}, {}, 0, 0}; }
 Step Import(TextList numbers) { return {Step::kImport, 1, std::move(numbers), {}, 0, 0}; }
 Step PhoneGone() { return {Step::kPhoneGone, 1, {}, {}, 0, 0}; }
 Step PhoneBack() { return {Step::kPhoneBack, 1, {}, {}, 0, 0}; }
+// The connection that took the latest dial closed before the phone said a word.
+Step DialLost() { return {Step::kDialLost, 1, {}, {}, 0, 0}; }
 Step Check(TextList sent, std::string marks, int batchStarted, int rowCursor) {
   return {Step::kCheck, 1, std::move(sent), std::move(marks), batchStarted, rowCursor};
 }
@@ -118,17 +80,20 @@ TEST_P(BatchDialerScenarioTest, Runs) {
         rig.list.Import(step.numbers);
         break;
       case Step::kPhoneGone:
-        rig.phoneConnected = false;
+        rig.phone.connected = false;
         break;
       case Step::kPhoneBack:
-        rig.phoneConnected = true;
+        rig.phone.connected = true;
+        break;
+      case Step::kDialLost:
+        rig.dialer.RedialLatest();
         break;
       case Step::kCheck:
         ++checkNo;
-        EXPECT_EQ(rig.sent, step.numbers) << "check " << checkNo;
+        EXPECT_EQ(rig.phone.sent, step.numbers) << "check " << checkNo;
         EXPECT_EQ(rig.list.Marks(), step.marks) << "check " << checkNo;
-        EXPECT_EQ(rig.state.batchStarted, step.batchStarted) << "check " << checkNo;
-        EXPECT_EQ(rig.state.rowCursor, step.rowCursor) << "check " << checkNo;
+        EXPECT_EQ(rig.dialer.BatchStarted(), step.batchStarted) << "check " << checkNo;
+        EXPECT_EQ(rig.dialer.RowCursor(), step.rowCursor) << "check " << checkNo;
         break;
     }
   }
@@ -200,7 +165,39 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"TestDialCallEndCountsLikeAnyCall",
                  {"111", "222", "333"},
                  {Ticks(), CallEnd(), Ticks(3), Check({"111", "222"}, "x..", 1, 1), CallEnd(),
-                  Ticks(3), Check({"111", "222", "333"}, "xx.", 1, 2)}}),
+                  Ticks(3), Check({"111", "222", "333"}, "xx.", 1, 2)}},
+        // Blank rows: empty, spaces, tabs. Passed over on the same tick, never
+        // dialled and never marked.
+        Scenario{"BlankRowsPassedOverOnTheSameTick",
+                 {"", " ", "111", "\t", " \t ", "222", ""},
+                 {Ticks(), Check({"111"}, ".......", 1, 2), CallEnd(), Ticks(),
+                  Check({"111", "222"}, "..x....", 1, 5), CallEnd(), Ticks(),
+                  Check({"111", "222"}, "..x..x.", 1, 7), Import({"", "333"}), Ticks(),
+                  Check({"111", "222", "333"}, "..x..x...", 1, 8)}},
+        Scenario{"OnlyBlankRowsDialNothing",
+                 {"", "  ", "\t"},
+                 {Ticks(5), Check({}, "...", 0, 3), Import({"111"}), Ticks(),
+                  Check({"111"}, "....", 1, 3)}},
+        // A number with a space inside or around it is still a number.
+        Scenario{"NumberWithSpacesIsDialled",
+                 {" 111", "2 2"},
+                 {Ticks(), CallEnd(), Ticks(), Check({" 111", "2 2"}, "x.", 1, 1)}},
+        // A dial that went into a connection that then died is owed again and
+        // goes out once more; an answered one never does.
+        Scenario{"LostDialSentAgain",
+                 {"111", "222", "333"},
+                 {Ticks(), CallEnd(), Ticks(), Check({"111", "222"}, "x..", 1, 1), DialLost(),
+                  Ticks(), Check({"111", "222", "222"}, "x..", 1, 1), Ticks(3),
+                  Check({"111", "222", "222"}, "x..", 1, 1), CallEnd(), Ticks(),
+                  Check({"111", "222", "222", "333"}, "xx.", 1, 2)}},
+        Scenario{"LostFirstDialSentAgainWhenAPhoneTakesIt",
+                 {"111", "222"},
+                 {Ticks(), DialLost(), PhoneGone(), Ticks(3), Check({"111"}, "..", 1, 0),
+                  PhoneBack(), Ticks(), Check({"111", "111"}, "..", 1, 0)}},
+        Scenario{"LostBeforeAnyDialChangesNothing",
+                 {"111"},
+                 {DialLost(), Ticks(), Check({"111"}, ".", 1, 0), Ticks(),
+                  Check({"111"}, ".", 1, 0)}}),
     [](const testing::TestParamInfo<Scenario>& p) { return p.param.name; });
 
 TEST(BatchDialerTest, SendThatRunsATickWithinDialsOnce) {
@@ -215,17 +212,17 @@ TEST(BatchDialerTest, SendThatRunsATickWithinDialsOnce) {
     sent.emplace_back(number);
     if (!reentered) {
       reentered = true;
-      rig.dialer.Tick(rig.state, rig.callEnds, rig.list, send);
+      rig.dialer.Tick(rig.callEnds, rig.list, send);
     }
     return true;
   };
-  rig.dialer.Tick(rig.state, rig.callEnds, rig.list, send);
+  rig.dialer.Tick(rig.callEnds, rig.list, send);
   EXPECT_EQ(sent, TextList{"222"});
-  EXPECT_EQ(rig.state.rowCursor, 1);
+  EXPECT_EQ(rig.dialer.RowCursor(), 1);
   EXPECT_EQ(rig.list.Marks(), "x..");
   // The guard is released: a later call end is still seen.
   rig.callEnds = 2;
-  rig.dialer.Tick(rig.state, rig.callEnds, rig.list, send);
+  rig.dialer.Tick(rig.callEnds, rig.list, send);
   EXPECT_EQ(sent, (TextList{"222", "333"}));
 }
 

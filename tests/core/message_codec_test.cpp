@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"LowerCase", "dhgd;", {}}, DecodeCase{"LeadingSpace", " DHGD;", {}},
                     DecodeCase{"TrailingSpace", "DHGD ;", {}},
                     DecodeCase{"CrLfWithoutSemicolon", "DHGD\r\n", {}},
+                    // A phone that ends each report with CR LF.
+                    DecodeCase{"CrLfBeforeCodes", "ZZTH;\r\nDHGD;\r\n", {kTalk, kEnd}},
+                    DecodeCase{"LoneCrOrLfBeforeCode", "\rZZTH;\n\nDHGD;", {kTalk, kEnd}},
+                    DecodeCase{"SpaceThenCrLf", "ZZTH; \r\nDHGD;", {kTalk}},
                     DecodeCase{"ZeroEndsTheText", std::string("DHGD\0ZZTH;", 10), {kEnd}},
                     DecodeCase{"ZeroFirstIsNoField", std::string("\0DHGD;", 6), {}},
                     DecodeCase{"Empty", "", {}}, DecodeCase{"LeadingSemicolon", ";DHGD", {kEnd}},

@@ -1,5 +1,6 @@
 // Files that are not number files: a large file is read only as far as its
-// text goes, and a UTF-16 file converted in pieces reads as if converted whole.
+// text goes, and a UTF-8 or UTF-16 file converted in pieces reads as if
+// converted whole.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "common/reference_lines.h"
+#include "common/reference_utf8.h"
 #include "core/numbers/number_file.h"
 #include "core/numbers/row_store.h"
 
@@ -82,11 +84,10 @@ class RandomFileTest : public testing::TestWithParam<RandomCase> {};
 TEST_P(RandomFileTest, ReadStopsWhereTheTextEnds) {
   const std::string& mark = GetParam().mark;
   const std::string bytes = mark + RandomBytes(16 << 20, 7);
-  const bool utf16 = !mark.empty();
   // Where the text ends, and the text up to there.
   std::size_t textEnd = 0;
   Text text;
-  if (utf16) {
+  if (mark.size() == 2) {
     std::u16string units;
     for (textEnd = 2; textEnd + 1 < bytes.size(); textEnd += 2) {
       const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[textEnd]) |
@@ -97,7 +98,8 @@ TEST_P(RandomFileTest, ReadStopsWhereTheTextEnds) {
     text = AsciiOrQuestionMark(units);
   } else {
     textEnd = bytes.find('\0');
-    text = bytes.substr(0, textEnd);
+    text = bytes.substr(mark.size(), textEnd - mark.size());
+    if (!mark.empty()) text = AsciiOrQuestionMark(test::ReferenceUtf8(text));
   }
   ASSERT_LT(textEnd, bytes.size() / 16);
   ScratchFile file(bytes);
@@ -116,7 +118,8 @@ TEST_P(RandomFileTest, ReadStopsWhereTheTextEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Marks, RandomFileTest,
                          testing::Values(RandomCase{"NoMark", ""},
-                                         RandomCase{"Utf16LittleEndian", "\xFF\xFE"}),
+                                         RandomCase{"Utf16LittleEndian", "\xFF\xFE"},
+                                         RandomCase{"Utf8", "\xEF\xBB\xBF"}),
                          [](const testing::TestParamInfo<RandomCase>& p) { return p.param.name; });
 
 // Reading in pieces gives what decoding the whole file at once gives, wherever
@@ -125,19 +128,20 @@ TEST(NumberFileReadTest, PiecesReadLikeTheWholeFile) {
   using namespace std::string_literals;
   const std::string alphabet =
       "\xFF\xFE\xEF\xBB\xBF\xD8\xDC\x81\r\n\0"
-      "1"s;
+      "1\xE5\xBC\xA0\xF0\x9F\x98\x80\xC2\xED\xF4\x90"s;
+  const std::string marks[] = {"", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"};
   std::mt19937 random(5);
   auto pick = [&random](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
   };
   for (int round = 0; round < 400; ++round) {
-    std::string bytes = pick(2) == 0 ? "\xFF\xFE" : pick(2) == 0 ? "\xFE\xFF" : "";
+    std::string bytes = marks[pick(4)];
     const std::size_t length = pick(40);
     for (std::size_t i = 0; i < length; ++i) bytes += alphabet[pick(alphabet.size())];
     RowStore whole;
     whole.AppendNumberFile(ByteBlock::Copy(bytes), AsciiOrQuestionMark);
     ScratchFile file(bytes);
-    const std::size_t piece = 2 + pick(8);
+    const std::size_t piece = 1 + pick(9);
     RowStore pieces;
     pieces.AppendNumberText(ReadNumberFile(file.Path(), AsciiOrQuestionMark, piece));
     ASSERT_EQ(Numbers(pieces), Numbers(whole))
@@ -145,28 +149,43 @@ TEST(NumberFileReadTest, PiecesReadLikeTheWholeFile) {
   }
 }
 
-// A long UTF-16 file is converted a piece at a time; a surrogate pair on the
-// border of two pieces is still one character, at either parity.
-TEST(Utf16FileTest, PairsOnPieceBordersStayWhole) {
-  for (const std::u16string lead : {u"", u"1"}) {
-    std::u16string units = lead;
-    for (int i = 0; i < 50000; ++i) units += u"\U0001F600";
-    units += u"\r\n2";
-    std::string bytes = "\xFF\xFE";
-    for (char16_t unit : units) {
-      bytes.push_back(static_cast<char>(unit & 0xFF));
-      bytes.push_back(static_cast<char>(unit >> 8));
+std::string Utf16LittleEndian(std::u16string_view units) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+// A long file is converted a piece at a time; a surrogate pair on the border
+// of two pieces is still one character, at either parity.
+TEST(ConvertedFileTest, PairsOnPieceBordersStayWhole) {
+  for (const bool utf8 : {false, true}) {
+    for (const bool lead : {false, true}) {
+      std::string bytes;
+      if (utf8) {
+        bytes = lead ? "\xEF\xBB\xBF"
+                       "1"
+                     : "\xEF\xBB\xBF";
+        for (int i = 0; i < 50000; ++i) bytes += "\xF0\x9F\x98\x80";
+        bytes += "\r\n2";
+      } else {
+        std::u16string units = lead ? u"1" : u"";
+        for (int i = 0; i < 50000; ++i) units += u"\U0001F600";
+        bytes = Utf16LittleEndian(units + u"\r\n2");
+      }
+      ScratchFile file(bytes);
+      RowStore store;
+      ImportNumberFile(store, file.Path(), AsciiOrQuestionMark);
+      const Text first = (lead ? "1" : "") + std::string(50000, '?');
+      ASSERT_EQ(store.RowCount(), 2) << utf8 << lead;
+      const Text shown = store.CellText(0, NumberColumn);
+      // A cut pair would show as two "?".
+      EXPECT_EQ(shown.size(), first.size()) << utf8 << lead;
+      EXPECT_TRUE(shown == first) << utf8 << lead;
+      EXPECT_EQ(store.CellText(1, NumberColumn), "2");
     }
-    ScratchFile file(bytes);
-    RowStore store;
-    ImportNumberFile(store, file.Path(), AsciiOrQuestionMark);
-    const Text first = (lead.empty() ? "" : "1") + std::string(50000, '?');
-    ASSERT_EQ(store.RowCount(), 2);
-    const Text shown = store.CellText(0, NumberColumn);
-    // A cut pair would show as two "?".
-    EXPECT_EQ(shown.size(), first.size()) << lead.size();
-    EXPECT_TRUE(shown == first) << lead.size();
-    EXPECT_EQ(store.CellText(1, NumberColumn), "2");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -17,9 +18,10 @@ namespace dialer {
 namespace {
 
 using namespace std::string_literals;
+using test::Hex;
 namespace fs = std::filesystem;
 
-// Stands in for the toolkit's converter: ASCII as is, 中 (U+4E2D) as its GBK
+// Stands in for the toolkit's converter: ASCII as is, 中张三 as their GBK
 // bytes, anything else "?", one for a whole surrogate pair.
 Text FakeUtf16ToGbk(std::u16string_view units) {
   Text text;
@@ -29,6 +31,10 @@ Text FakeUtf16ToGbk(std::u16string_view units) {
       text.push_back(static_cast<char>(unit));
     else if (unit == u'\u4E2D')
       text += "\xD6\xD0";
+    else if (unit == u'\u5F20')
+      text += "\xD5\xC5";
+    else if (unit == u'\u4E09')
+      text += "\xC8\xFD";
     else
       text.push_back('?');
     if ((unit & 0xFC00) == 0xD800 && i + 1 < units.size() && (units[i + 1] & 0xFC00) == 0xDC00) ++i;
@@ -45,6 +51,8 @@ std::string Utf16(std::u16string_view units, bool littleEndian) {
   }
   return bytes;
 }
+
+std::string Utf8(std::string_view bytes) { return "\xEF\xBB\xBF" + std::string(bytes); }
 
 class TempDir {
  public:
@@ -119,11 +127,21 @@ const ImportCase kImportCases[] = {
                "\0"
                "111"s,
                {}},
-    ImportCase{"Utf8MarkDropped",
-               "\xEF\xBB\xBF"
-               "111\r\n222",
-               {"111", "222"}},
-    ImportCase{"Utf8MarkOnly", "\xEF\xBB\xBF", {}},
+    ImportCase{"Utf8Ascii", Utf8("111\r\n222"), {"111", "222"}},
+    ImportCase{"Utf8Chinese", Utf8("张三\r\n中1"), {Hex("D5 C5 C8 FD"), Hex("D6 D0 31")}},
+    ImportCase{"Utf8NotInGbk", Utf8("1한2"), {"1?2"}},
+    ImportCase{"Utf8PairStaysOneCharacter", Utf8("1\U0001F600\r\n2"), {"1?", "2"}},
+    ImportCase{"Utf8LineEnds", Utf8("张\r\n\r\n1\n三\r\n"), {Hex("D5 C5"), "", "1", Hex("C8 FD")}},
+    ImportCase{"Utf8ZeroCharacterEndsText",
+               Utf8("1\r\n三\0"
+                    "\r\n3"s),
+               {"1", Hex("C8 FD")}},
+    ImportCase{"Utf8ZeroCutsCharacter",
+               Utf8("1\xE4\xB8\0"
+                    "2"s),
+               {"1?"}},
+    ImportCase{"Utf8CutCharacterLeavesLineEnd", Utf8("1\xE4\r\n\xE4\xB8\n2"), {"1?", "?", "2"}},
+    ImportCase{"Utf8MarkOnly", Utf8(""), {}},
     ImportCase{"Utf8MarkOnlyInsideText", "1\xEF\xBB\xBF", {"1\xEF\xBB\xBF"}},
     ImportCase{"Utf16LittleEndian",
                Utf16(u"111\r\n\u4E2D22\r\n", true),
@@ -162,10 +180,81 @@ TEST(ImportNumberFileTest, ReadInSmallPiecesGivesTheSameRows) {
   TempDir dir;
   for (const ImportCase& c : kImportCases) {
     const fs::path path = dir.Write("numbers.txt", c.bytes);
-    for (std::size_t piece : {1, 2, 3, 5}) {
+    for (std::size_t piece = 1; piece <= 9; ++piece) {
       RowStore store;
       store.AppendNumberText(ReadNumberFile(path, FakeUtf16ToGbk, piece));
       EXPECT_EQ(Numbers(store), c.numbers) << c.name << " in pieces of " << piece;
+    }
+  }
+}
+
+// Shows what the decoder handed over: ASCII as is (a "?" the decoder put in
+// for bytes that are not UTF-8 among it), every other code unit as <hex>.
+Text ShowUnits(std::u16string_view units) {
+  Text text;
+  for (char16_t unit : units) {
+    if (unit < 0x80) {
+      text.push_back(static_cast<char>(unit));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%04X>", static_cast<unsigned>(unit));
+      text += hex;
+    }
+  }
+  return text;
+}
+
+struct Utf8Case {
+  const char* name;
+  std::string bytes;  // after the mark
+  Text text;
+};
+
+// One "?" for each maximal subpart of what is not well-formed: the longest
+// start of a well-formed sequence, else a single byte. The byte that shows a
+// sequence cut short is read afresh.
+const Utf8Case kUtf8Cases[] = {
+    {"TwoBytes", "1\xC2\x80\xDF\xBF", "1<0080><07FF>"},
+    {"ThreeBytes", "\xE0\xA0\x80\xE5\xBC\xA0\xEF\xBF\xBF", "<0800><5F20><FFFF>"},
+    {"FourBytesAsPair", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "<D800><DC00><DBFF><DFFF>"},
+    {"LastBeforeSurrogates", "\xED\x9F\xBF\xEE\x80\x80", "<D7FF><E000>"},
+    {"StrayContinuations",
+     "1\x80\xBF"
+     "2",
+     "1??2"},
+    {"NeverAFirstByte", "\xC0\xC1\xF5\xF8\xFF\xFE", "??????"},
+    {"OverlongZeroIsNoZero",
+     "1\xC0\x80"
+     "2",
+     "1??2"},
+    {"OverlongThreeBytes", "\xE0\x80\xAF", "???"},
+    {"OverlongFourBytes", "\xF0\x8F\xBF\xBF", "????"},
+    {"EncodedSurrogate", "\xED\xA0\x80", "???"},
+    {"EncodedSurrogatePair", "\xED\xA0\xBD\xED\xB8\x80", "??????"},
+    {"AboveU10FFFF", "\xF4\x90\x80\x80", "????"},
+    {"CutShortThenAscii",
+     "\xE5\xBC"
+     "1\xF0\x9F\x98"
+     "2\xC2"
+     "3",
+     "?1?2?3"},
+    {"CutShortThenCharacter", "\xE5\xE5\xBC\xA0\xF0\x9F\xE5\xBC\xA0", "?<5F20>?<5F20>"},
+    {"CutShortByTheEnd", "1\xF0\x9F\x98", "1?"},
+    {"ContinuationTooMany", "\xE5\xBC\xA0\xA0", "<5F20>?"},
+};
+
+// Whole or in pieces of any size, cut wherever they are, the same characters.
+TEST(Utf8FileTest, DecodedStrictlyWhateverThePieces) {
+  TempDir dir;
+  for (const Utf8Case& c : kUtf8Cases) {
+    const std::string bytes = Utf8(c.bytes);
+    const NumberText whole = DecodeNumberFile(ByteBlock::Copy(bytes), ShowUnits);
+    EXPECT_EQ(std::string_view(whole.bytes.data.get(), whole.end), c.text) << c.name;
+    const fs::path path = dir.Write("numbers.txt", bytes);
+    for (std::size_t piece = 1; piece <= 9; ++piece) {
+      const NumberText read = ReadNumberFile(path, ShowUnits, piece);
+      EXPECT_EQ(std::string_view(read.bytes.data.get(), read.end), c.text)
+          << c.name << " in pieces of " << piece;
     }
   }
 }

@@ -32,13 +32,11 @@ class PhoneStatusTrackerTest : public testing::TestWithParam<TrackerCase> {};
 
 TEST_P(PhoneStatusTrackerTest, LabelSnapshotsAndCallEnds) {
   const TrackerCase& c = GetParam();
-  Text before = "stale";
-  Text after = "stale";
-  PhoneStatusTracker tracker(before, after);
+  PhoneStatusTracker tracker;
   for (const std::string& read : c.reads) tracker.ApplyRead(read);
   EXPECT_EQ(tracker.Label(), c.label);
-  EXPECT_EQ(before, c.before);
-  EXPECT_EQ(after, c.after);
+  EXPECT_EQ(tracker.StatusBefore(), c.before);
+  EXPECT_EQ(tracker.StatusAfter(), c.after);
   EXPECT_EQ(tracker.CallEnds(), c.callEnds);
 }
 
@@ -60,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         TrackerCase{"TwoCallsInOneRead", {"ZZTH;DHGD;ZZTH;DHGD;"}, kHungUp, kInCall, kHungUp, 2},
         TrackerCase{"HangUpWithoutTalk", {"BCDH;", "DHGD;"}, kHungUp, kOutgoing, kHungUp, 0},
         TrackerCase{"IncomingCallEnds", {"DHDJ;", "ZZTH;", "DHGD;"}, kHungUp, kInCall, kHungUp, 1},
-        TrackerCase{"SplitReportUnseen", {"ZZTH;", "DH", "GD;"}, kInCall, kInCall, kInCall, 0},
+        // Each read is decoded on its own here; ReportStream joins split codes.
+        TrackerCase{"ReadsDecodedAlone", {"ZZTH;", "DH", "GD;"}, kInCall, kInCall, kInCall, 0},
+        TrackerCase{"CrLfEndedReports", {"ZZTH;\r\nDHGD;\r\n"}, kHungUp, kInCall, kHungUp, 1},
         TrackerCase{
             "TrailingFieldsOneReport", {"ZZTH;", "DHGD;anything"}, kHungUp, kInCall, kHungUp, 1},
         TrackerCase{"NextCallAfterEnd",
@@ -72,12 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TrackerCase>& p) { return std::string(p.param.name); });
 
 TEST(PhoneStatusTrackerStartTest, UnknownLabelAndSnapshotsUntouchedBeforeAnyRead) {
-  Text before;
-  Text after;
-  PhoneStatusTracker tracker(before, after);
+  PhoneStatusTracker tracker;
   EXPECT_EQ(tracker.Label(), kUnknown);
-  EXPECT_TRUE(before.empty());
-  EXPECT_TRUE(after.empty());
+  EXPECT_TRUE(tracker.StatusBefore().empty());
+  EXPECT_TRUE(tracker.StatusAfter().empty());
   EXPECT_EQ(tracker.CallEnds(), 0);
   // The incoming text reaches the label through a report, like every other.
   tracker.ApplyRead("DHDJ");

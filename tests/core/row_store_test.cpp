@@ -8,6 +8,7 @@
 #include <random>
 
 #include "common/reference_lines.h"
+#include "common/reference_utf8.h"
 #include "core/text/fixed_texts.h"
 #include "unit_support.h"
 
@@ -112,10 +113,15 @@ TEST(RowStoreTest, CellTextUpToCutsBetweenCharacters) {
 }
 
 // The lines of a number file's bytes, worked out the slow and obvious way.
+// Imported without a converter, UTF-8 keeps its ASCII and the rest is "?".
 TextList ReferenceLines(const std::string& bytes) {
-  std::string text = bytes.substr(0, bytes.find('\0'));
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  return test::ReferenceLines(text);
+  std::string text = bytes;
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+    text.clear();
+    for (char16_t unit : test::ReferenceUtf8(std::string_view(bytes).substr(3)))
+      text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+  }
+  return test::ReferenceLines(text.substr(0, text.find('\0')));
 }
 
 // Random imports, appends and writes against a plain vector of rows.

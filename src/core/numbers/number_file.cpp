@@ -74,56 +74,62 @@ Text AsciiOnly(std::u16string_view units) {
   return text;
 }
 
-// Excel's "Unicode text" export. The mark comes before the zero-byte rule,
-// which would otherwise stop after the first character.
-bool HasUtf16Mark(const char* bytes, std::size_t size, bool& littleEndian) {
-  if (size < 2) return false;
-  const auto first = static_cast<unsigned char>(bytes[0]);
-  const auto second = static_cast<unsigned char>(bytes[1]);
-  littleEndian = first == 0xFF && second == 0xFE;
-  return littleEndian || (first == 0xFE && second == 0xFF);
+// The encodings told by a byte-order mark at the very start of a file; any
+// other file is GBK.
+enum class Encoding { kGbk, kUtf8, kUtf16Le, kUtf16Be };
+
+// The encoding and the length of its mark. A UTF-16 mark (Excel's "Unicode
+// text" export) comes before the zero-byte rule, which would otherwise stop
+// after the first character.
+Encoding EncodingOf(const char* bytes, std::size_t size, std::size_t& markSize) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  markSize = 2;
+  if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE) return Encoding::kUtf16Le;
+  if (size >= 2 && b[0] == 0xFE && b[1] == 0xFF) return Encoding::kUtf16Be;
+  markSize = 3;
+  if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return Encoding::kUtf8;
+  markSize = 0;
+  return Encoding::kGbk;
 }
 
-// A UTF-16 file's bytes after its mark, converted to GBK as they come until
-// the first zero character ends the text. Each conversion takes whole
-// characters (a surrogate pair is never cut), so the result is that of
-// converting everything at once, without holding the file's characters twice.
-class Utf16Reader {
+// UTF-16 code units to GBK as they come, until the first zero character ends
+// the text. Each conversion takes whole characters (a surrogate pair is never
+// cut), so the result is that of converting everything at once, without
+// holding the file's characters twice.
+class GbkWriter {
  public:
-  Utf16Reader(bool littleEndian, const Utf16ToGbkFunction& toGbk)
-      : littleEndian_(littleEndian), toGbk_(toGbk) {
+  explicit GbkWriter(const Utf16ToGbkFunction& toGbk) : toGbk_(toGbk) {
     units_.reserve(kUnitsPerConversion);
   }
 
-  // False once the text has ended: nothing after that counts.
-  bool Feed(const char* bytes, std::size_t size) {
-    for (std::size_t i = 0; i < size && !ended_; ++i) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (heldByte_ < 0) {
-        heldByte_ = byte;
-        continue;
-      }
-      const auto first = static_cast<unsigned>(heldByte_);
-      heldByte_ = -1;
-      const auto unit =
-          static_cast<char16_t>(littleEndian_ ? first | byte << 8 : first << 8 | byte);
-      if (unit == 0) {
-        Convert(units_.size());
-        ended_ = true;
-        break;
-      }
-      units_.push_back(unit);
-      if (units_.size() == kUnitsPerConversion) {
-        const bool highSurrogateLast = (units_.back() & 0xFC00) == 0xD800;
-        Convert(units_.size() - (highSurrogateLast ? 1 : 0));
-      }
+  bool Ended() const { return ended_; }
+
+  void Put(char16_t unit) {
+    if (ended_) return;
+    if (unit == 0) {
+      End();
+      return;
     }
-    return !ended_;
+    units_.push_back(unit);
+    if (units_.size() == kUnitsPerConversion) {
+      const bool highSurrogateLast = (units_.back() & 0xFC00) == 0xD800;
+      Convert(units_.size() - (highSurrogateLast ? 1 : 0));
+    }
   }
 
-  // An odd last byte belongs to no character and is dropped.
+  // Characters from 1 to 0x7F, which need no look at each one on its own.
+  void PutAscii(const char* ascii, std::size_t size) {
+    while (size > 0 && !ended_) {
+      const std::size_t count = std::min(size, kUnitsPerConversion - units_.size());
+      units_.append(ascii, ascii + count);
+      ascii += count;
+      size -= count;
+      if (units_.size() == kUnitsPerConversion) Convert(units_.size());
+    }
+  }
+
   NumberText Finish() {
-    if (!ended_) Convert(units_.size());
+    End();
     NumberText text;
     text.bytes = out_.Release();
     text.end = text.bytes.size;
@@ -132,6 +138,11 @@ class Utf16Reader {
 
  private:
   static constexpr std::size_t kUnitsPerConversion = 32 * 1024;
+
+  void End() {
+    if (!ended_) Convert(units_.size());
+    ended_ = true;
+  }
 
   void Convert(std::size_t count) {
     const std::u16string_view units(units_.data(), count);
@@ -145,23 +156,137 @@ class Utf16Reader {
     out_.Append(gbk);
   }
 
-  bool littleEndian_;
   const Utf16ToGbkFunction& toGbk_;
   std::u16string units_;
-  int heldByte_ = -1;
   bool ended_ = false;
   ByteBuffer out_;
 };
 
-// The text of a file that is not UTF-16, whose first `end` bytes hold no zero
-// byte: after a UTF-8 mark, if there is one, up to `end`.
+// A UTF-8 or UTF-16 file's bytes after its mark, decoded and converted to GBK
+// as they come, in pieces of any size: a character cut between two pieces is
+// put together again.
+//
+// UTF-8 is decoded strictly. What is not well-formed (a stray continuation
+// byte, a byte that never starts a character, an overlong form, a surrogate,
+// a code point above U+10FFFF, a sequence cut short) becomes "?", one for
+// each maximal subpart: the longest start of a well-formed sequence, or else
+// one byte. So E5 BC followed by "1" reads "?1", while the overlong C0 80
+// reads "??", as neither byte can start a well-formed sequence. The byte
+// that shows a sequence cut short starts afresh.
+class ConvertingReader {
+ public:
+  ConvertingReader(Encoding encoding, const Utf16ToGbkFunction& toGbk)
+      : encoding_(encoding), out_(toGbk) {}
+
+  // False once the text has ended: nothing after that counts.
+  bool Feed(const char* bytes, std::size_t size) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    if (encoding_ == Encoding::kUtf8) {
+      for (std::size_t i = 0; i < size && !out_.Ended();) {
+        // Numbers are mostly ASCII: runs of it go in whole.
+        std::size_t run = i;
+        while (needed_ == 0 && run < size && b[run] != 0 && b[run] < 0x80) ++run;
+        if (run > i) {
+          out_.PutAscii(bytes + i, run - i);
+          i = run;
+        } else {
+          Utf8Byte(b[i++]);
+        }
+      }
+    } else {
+      for (std::size_t i = 0; i < size && !out_.Ended(); ++i) Utf16Byte(b[i]);
+    }
+    return !out_.Ended();
+  }
+
+  // An odd last byte of UTF-16 belongs to no character and is dropped; a
+  // UTF-8 sequence cut short by the end of the file is one "?".
+  NumberText Finish() {
+    if (needed_ > 0) out_.Put(u'?');
+    return out_.Finish();
+  }
+
+ private:
+  void Utf16Byte(unsigned byte) {
+    if (heldByte_ < 0) {
+      heldByte_ = static_cast<int>(byte);
+      return;
+    }
+    const auto first = static_cast<unsigned>(heldByte_);
+    heldByte_ = -1;
+    out_.Put(static_cast<char16_t>(encoding_ == Encoding::kUtf16Le ? first | byte << 8
+                                                                   : first << 8 | byte));
+  }
+
+  void Utf8Byte(unsigned byte) {
+    if (needed_ > 0) {
+      if (byte >= lower_ && byte <= upper_) {
+        lower_ = 0x80;
+        upper_ = 0xBF;
+        codePoint_ = codePoint_ << 6 | (byte & 0x3F);
+        if (++seen_ == needed_) {
+          PutCodePoint(codePoint_);
+          needed_ = 0;
+        }
+        return;
+      }
+      out_.Put(u'?');
+      needed_ = 0;
+      lower_ = 0x80;
+      upper_ = 0xBF;
+    }
+    seen_ = 0;
+    // The second byte's range rules out overlong forms (E0, F0), surrogates
+    // (ED) and what lies above U+10FFFF (F4); C0, C1 and F5 up never start a
+    // character.
+    if (byte < 0x80) {
+      out_.Put(static_cast<char16_t>(byte));
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+      needed_ = 1;
+      codePoint_ = byte & 0x1F;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      needed_ = 2;
+      codePoint_ = byte & 0x0F;
+      if (byte == 0xE0) lower_ = 0xA0;
+      if (byte == 0xED) upper_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      needed_ = 3;
+      codePoint_ = byte & 0x07;
+      if (byte == 0xF0) lower_ = 0x90;
+      if (byte == 0xF4) upper_ = 0x8F;
+    } else {
+      out_.Put(u'?');
+    }
+  }
+
+  void PutCodePoint(char32_t codePoint) {
+    if (codePoint < 0x10000) {
+      out_.Put(static_cast<char16_t>(codePoint));
+      return;
+    }
+    codePoint -= 0x10000;
+    out_.Put(static_cast<char16_t>(0xD800 | codePoint >> 10));
+    out_.Put(static_cast<char16_t>(0xDC00 | (codePoint & 0x3FF)));
+  }
+
+  Encoding encoding_;
+  GbkWriter out_;
+  int heldByte_ = -1;  // UTF-16: the first byte of a unit
+  // UTF-8: the sequence under way, its bytes still to come and the range the
+  // next one must lie in.
+  char32_t codePoint_ = 0;
+  int needed_ = 0;
+  int seen_ = 0;
+  unsigned lower_ = 0x80;
+  unsigned upper_ = 0xBF;
+};
+
+// The text of a GBK file, its first `end` bytes, which hold no zero byte.
 NumberText PlainText(ByteBlock file, std::size_t end) {
-  NumberText text;
-  const auto* b = reinterpret_cast<const unsigned char*>(file.data.get());
-  if (end >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) text.begin = 3;
   // What follows a zero byte early in a large file must not stay in memory.
   ByteBuffer bytes(std::move(file));
   bytes.Truncate(end);
+  NumberText text;
   text.bytes = bytes.Release();
   text.end = text.bytes.size;
   return text;
@@ -290,10 +415,11 @@ ByteBlock ByteBlock::Copy(std::string_view bytes) {
 }
 
 NumberText DecodeNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk) {
-  bool littleEndian = false;
-  if (HasUtf16Mark(file.data.get(), file.size, littleEndian)) {
-    Utf16Reader reader(littleEndian, toGbk);
-    reader.Feed(file.data.get() + 2, file.size - 2);
+  std::size_t markSize = 0;
+  const Encoding encoding = EncodingOf(file.data.get(), file.size, markSize);
+  if (encoding != Encoding::kGbk) {
+    ConvertingReader reader(encoding, toGbk);
+    reader.Feed(file.data.get() + markSize, file.size - markSize);
     file = {};
     return reader.Finish();
   }
@@ -310,17 +436,21 @@ NumberText ReadNumberFile(const std::filesystem::path& path, const Utf16ToGbkFun
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   const std::uintmax_t expected = std::filesystem::file_size(path, error);
-  pieceBytes = std::max<std::size_t>(pieceBytes, 2);
+  pieceBytes = std::max<std::size_t>(pieceBytes, 1);
 
-  // The first piece tells a UTF-16 file by its mark, and holds the early zero
-  // byte of most binary files.
+  // The first piece tells the encoding by the mark (the smallest pieces are
+  // read on until a mark would fit), and holds the early zero byte of most
+  // binary files.
   ByteBuffer buffer;
   bool ended = false;
-  if (!ReadPiece(in, buffer, pieceBytes, ended)) return {};
-  bool littleEndian = false;
-  if (HasUtf16Mark(buffer.Data(), buffer.Size(), littleEndian)) {
-    Utf16Reader reader(littleEndian, toGbk);
-    bool more = reader.Feed(buffer.Data() + 2, buffer.Size() - 2);
+  do {
+    if (!ReadPiece(in, buffer, pieceBytes, ended)) return {};
+  } while (buffer.Size() < 3 && !ended);
+  std::size_t markSize = 0;
+  const Encoding encoding = EncodingOf(buffer.Data(), buffer.Size(), markSize);
+  if (encoding != Encoding::kGbk) {
+    ConvertingReader reader(encoding, toGbk);
+    bool more = reader.Feed(buffer.Data() + markSize, buffer.Size() - markSize);
     while (more && !ended) {
       buffer.Truncate(0);
       if (!ReadPiece(in, buffer, pieceBytes, ended)) return {};
@@ -343,9 +473,10 @@ NumberText ReadNumberFile(const std::filesystem::path& path, const Utf16ToGbkFun
     if (!error) buffer.Reserve(static_cast<std::size_t>(expected) + 1);
     if (!ReadPiece(in, buffer, pieceBytes, ended)) return {};
   }
-  ByteBlock bytes = buffer.Release();
-  const std::size_t end = bytes.size;
-  return PlainText(std::move(bytes), end);
+  NumberText text;
+  text.bytes = buffer.Release();
+  text.end = text.bytes.size;
+  return text;
 }
 
 std::size_t LineEndBound(const char* text, std::size_t begin, std::size_t end) {

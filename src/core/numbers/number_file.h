@@ -15,7 +15,8 @@
 namespace dialer {
 
 // UTF-16 code units (host order) to GBK, "?" for what GBK cannot hold. The
-// toolkit edge supplies the real one; without it only ASCII survives.
+// toolkit edge supplies the real one; without it only ASCII survives. It is
+// given whole characters: a surrogate pair is never cut in two.
 using Utf16ToGbkFunction = std::function<Text(std::u16string_view)>;
 
 // Bytes in one allocation of their own, so the list can keep them as they are
@@ -31,16 +32,16 @@ struct ByteBlock {
   static ByteBlock Copy(std::string_view bytes);
 };
 
-// Where the number text lies in a file's bytes once the byte-order marks and
-// the first zero byte have had their say.
+// A number file's text in GBK: its bytes up to `end`, where the first zero
+// byte or zero character was.
 struct NumberText {
-  ByteBlock bytes;        // possibly replaced (a UTF-16 file is converted)
-  std::size_t begin = 0;  // after a UTF-8 byte-order mark
-  std::size_t end = 0;    // before the first zero byte
+  ByteBlock bytes;      // the file's own, or its text converted to GBK
+  std::size_t end = 0;  // before the first zero byte
 };
 
-// A UTF-16 file (LE or BE, by its mark) is converted to GBK first; a UTF-8 mark
-// is skipped; then the text stops at the first zero byte.
+// A file that starts with a byte-order mark is UTF-8 or UTF-16 (LE or BE): it
+// is decoded and converted to GBK, and its text ends at the first zero
+// character. Any other file is GBK as it is, up to the first zero byte.
 NumberText DecodeNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
 
 inline constexpr std::size_t kReadPieceBytes = 64 * 1024;
@@ -49,8 +50,8 @@ inline constexpr std::size_t kReadPieceBytes = 64 * 1024;
 // not a regular file, or cannot be read (a pipe or a device could block or
 // never end). The file is read in pieces and only as far as its text goes:
 // past the first zero byte nothing counts, so the rest of a large binary file
-// is never held. A UTF-16 file is converted piece by piece as it is read and
-// ends at its first zero character.
+// is never held. A UTF-8 or UTF-16 file is converted piece by piece as it is
+// read and ends at its first zero character.
 NumberText ReadNumberFile(const std::filesystem::path& path, const Utf16ToGbkFunction& toGbk,
                           std::size_t pieceBytes = kReadPieceBytes);
 

@@ -53,7 +53,6 @@ std::uint64_t OtherKey(int row, int column) {
 
 struct RowStore::Block {
   ByteBlock bytes;
-  std::size_t textBegin = 0;
   int firstRow = 0;
   int rowCount = 0;
   // End offset of each line in `bytes`; 32 bits wide while the text allows.
@@ -86,7 +85,7 @@ const RowStore::Block* RowStore::BlockOf(int row) const {
 std::string_view RowStore::BlockNumber(const Block& block, int row) const {
   const int line = row - block.firstRow;
   const char* text = block.bytes.data.get();
-  std::size_t start = block.textBegin;
+  std::size_t start = 0;
   if (line > 0) {
     const std::size_t previousEnd = block.End(line - 1);
     start = previousEnd + LineEndLength(text, previousEnd);
@@ -152,19 +151,19 @@ int RowStore::AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk) 
 }
 
 int RowStore::AppendNumberText(NumberText text) {
-  if (text.begin >= text.end) return 0;
+  if (text.end == 0) return 0;
 
   Block block;
   const char* bytes = text.bytes.data.get();
-  const std::size_t bound = LineEndBound(bytes, text.begin, text.end);
+  const std::size_t bound = LineEndBound(bytes, 0, text.end);
   std::size_t lines;
   if (text.end <= std::numeric_limits<std::uint32_t>::max()) {
     block.ends32.reserve(bound);
-    FindLineEnds(bytes, text.begin, text.end, block.ends32);
+    FindLineEnds(bytes, 0, text.end, block.ends32);
     lines = block.ends32.size();
   } else {
     block.ends64.reserve(bound);
-    FindLineEnds(bytes, text.begin, text.end, block.ends64);
+    FindLineEnds(bytes, 0, text.end, block.ends64);
     lines = block.ends64.size();
   }
   // Rows are counted in an int; a file with more lines than that cannot be held.
@@ -173,7 +172,6 @@ int RowStore::AppendNumberText(NumberText text) {
 
   const int added = static_cast<int>(lines);
   block.bytes = std::move(text.bytes);
-  block.textBegin = text.begin;
   block.firstRow = rowCount_;
   block.rowCount = added;
 

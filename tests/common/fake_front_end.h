@@ -1,0 +1,94 @@
+// A front end that records what the program asks of it, for driving the
+// program object event by event without any window.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/program/front_end.h"
+
+namespace dialer::test {
+
+class FakeFrontEnd : public FrontEnd {
+ public:
+  struct Box {
+    Text text;
+    int buttons;
+    Text title;
+  };
+
+  // Runs inside ShowMessage, as events that arrive while a box is open.
+  std::function<void()> whileBoxOpen;
+  // False: a platform whose boxes cannot change their text.
+  bool boxesChangeText = true;
+  // Connections that take sends; SendToClient fails for any other.
+  std::vector<Text> acceptingClients;
+  TextList addresses = {"192.168.1.20"};
+
+  std::vector<Box> boxes;      // every box shown, in order
+  TextList openBoxTexts;       // the boxes open now, innermost last
+  int mostBoxesOpen = 0;
+  std::map<Text, TextList> sentTo;  // bytes each connection took, by client
+  TextList sent;                    // every send that went through, in order
+  Text status;
+  Text address;
+  int timerPeriod = 0;
+  int timerStarts = 0;
+  int rowsAppended = 0;
+  std::vector<std::pair<int, int>> changedCells;
+  std::vector<Text> clipboard;
+  std::vector<std::string> diagnostics;
+
+  int ShowMessage(std::string_view text, int buttons, std::string_view title) override {
+    boxes.push_back(Box{Text(text), buttons, Text(title)});
+    openBoxTexts.emplace_back(text);
+    mostBoxesOpen = std::max(mostBoxesOpen, static_cast<int>(openBoxTexts.size()));
+    if (whileBoxOpen) {
+      auto events = std::move(whileBoxOpen);
+      whileBoxOpen = nullptr;
+      events();
+    }
+    openBoxTexts.pop_back();
+    return kResultOk;
+  }
+  bool ChangeOpenMessage(std::string_view text) override {
+    if (!boxesChangeText || openBoxTexts.empty()) return false;
+    openBoxTexts.back() = text;
+    return true;
+  }
+  void SetStatusText(std::string_view text) override { status = text; }
+  void SetAddressText(std::string_view text) override { address = text; }
+  void SetTimerPeriod(int milliseconds) override {
+    timerPeriod = milliseconds;
+    if (milliseconds > 0) ++timerStarts;
+  }
+  bool SendToClient(std::string_view client, std::string_view bytes) override {
+    for (const Text& accepting : acceptingClients) {
+      if (accepting == client) {
+        sentTo[Text(client)].emplace_back(bytes);
+        sent.emplace_back(bytes);
+        return true;
+      }
+    }
+    return false;
+  }
+  void RowsAppended(int, int count) override { rowsAppended += count; }
+  void CellChanged(int row, int column) override { changedCells.emplace_back(row, column); }
+  void SetClipboardText(std::string_view text) override { clipboard.emplace_back(text); }
+  TextList LocalAddresses() override { return addresses; }
+  // ASCII only; anything else becomes "?".
+  Text Utf16ToGbk(std::u16string_view units) override {
+    Text text;
+    for (char16_t unit : units) text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    return text;
+  }
+  void Diagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
+
+  // The connection now takes sends / no longer does.
+  void Accept(std::string_view client) { acceptingClients.emplace_back(client); }
+  void Refuse(std::string_view client) { std::erase(acceptingClients, Text(client)); }
+};
+
+}  // namespace dialer::test

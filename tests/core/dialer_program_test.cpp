@@ -1,0 +1,310 @@
+// The program driven event by event, as a front end would drive it, with a
+// front end that records what it is asked to do.
+#include "core/program/dialer_program.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/fake_front_end.h"
+#include "common/temp_dir.h"
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+namespace {
+
+using test::FakeFrontEnd;
+
+struct Rig {
+  FakeFrontEnd front;
+  DialerProgram program{front};
+  test::TempDir dir;
+  int files = 0;
+};
+
+// A step either feeds the program an event or checks what it did.
+using Step = std::function<void(Rig&)>;
+
+// The numbers of the dial commands a connection took, in order.
+TextList DialsTo(Rig& rig, const std::string& client) {
+  TextList numbers;
+  for (const Text& bytes : rig.front.sentTo[client]) {
+    EXPECT_EQ(bytes.substr(0, texts::kDialPrefix.size()), texts::kDialPrefix);
+    numbers.push_back(bytes.substr(texts::kDialPrefix.size()));
+  }
+  return numbers;
+}
+
+std::string Marks(Rig& rig) {
+  std::string marks;
+  for (int row = 0; row < rig.program.Rows().RowCount(); ++row) {
+    const Text status = rig.program.Rows().CellText(row, StatusColumn);
+    marks += status == texts::kRowDone ? 'x' : status.empty() ? '.' : '?';
+  }
+  return marks;
+}
+
+// Events.
+Step Enter(std::string client) {
+  return [client](Rig& rig) {
+    rig.front.Accept(client);
+    rig.program.OnClientEntered(client);
+  };
+}
+Step Leave(std::string client) {
+  return [client](Rig& rig) {
+    rig.front.Refuse(client);
+    rig.program.OnClientLeft(client);
+  };
+}
+Step Data(std::string client, std::string bytes) {
+  return [client, bytes](Rig& rig) { rig.program.OnDataArrived(client, bytes); };
+}
+// One call from the phone on a connection: in call, then hung up.
+Step Call(std::string client) { return Data(client, "BCDH;ZZTH;DHGD;"); }
+Step Ticks(int n = 1) {
+  return [n](Rig& rig) {
+    for (int i = 0; i < n; ++i) rig.program.OnTick();
+  };
+}
+Step Start() {
+  return [](Rig& rig) { rig.program.OnStartClicked(); };
+}
+Step Stop() {
+  return [](Rig& rig) { rig.program.OnStopClicked(); };
+}
+Step Import(std::string bytes) {
+  return [bytes](Rig& rig) {
+    rig.program.ImportNumberFile(rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes));
+  };
+}
+Step TestDial(std::string typed) {
+  return [typed](Rig& rig) { rig.program.OnTestDialClicked(typed); };
+}
+// Events that come while the next box is open.
+Step WhileNextBoxOpen(std::vector<Step> steps) {
+  return [steps](Rig& rig) {
+    rig.front.whileBoxOpen = [&rig, steps] {
+      for (const Step& step : steps) step(rig);
+    };
+  };
+}
+
+// Checks.
+Step ExpectDials(std::string client, TextList numbers) {
+  return [client, numbers](Rig& rig) { EXPECT_EQ(DialsTo(rig, client), numbers) << client; };
+}
+Step ExpectMarks(std::string marks) {
+  return [marks](Rig& rig) { EXPECT_EQ(Marks(rig), marks); };
+}
+Step ExpectPhone(std::string client) {
+  return [client](Rig& rig) { EXPECT_EQ(rig.program.PhoneClient(), client); };
+}
+Step ExpectStatus(std::string_view status) {
+  return [status](Rig& rig) {
+    EXPECT_EQ(rig.front.status, status);
+    EXPECT_EQ(rig.program.StatusText(), status);
+  };
+}
+Step ExpectBoxes(TextList texts) {
+  return [texts](Rig& rig) {
+    TextList shown;
+    for (const auto& box : rig.front.boxes) shown.push_back(box.text);
+    EXPECT_EQ(shown, texts);
+  };
+}
+Step ExpectOpenBox(std::string_view text) {
+  return [text](Rig& rig) {
+    ASSERT_EQ(rig.front.openBoxTexts.size(), 1u);
+    EXPECT_EQ(rig.front.openBoxTexts.back(), text);
+  };
+}
+Step ExpectTimer(int period, int starts) {
+  return [period, starts](Rig& rig) {
+    EXPECT_EQ(rig.front.timerPeriod, period);
+    EXPECT_EQ(rig.program.TimerPeriod(), period);
+    EXPECT_EQ(rig.front.timerStarts, starts);
+  };
+}
+
+const Text kConnected(texts::kPhoneConnected);
+const Text kLeft(texts::kPhoneDisconnected);
+
+struct Scenario {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
+class DialerProgramTest : public testing::TestWithParam<Scenario> {};
+
+TEST_P(DialerProgramTest, Runs) {
+  Rig rig;
+  int index = 0;
+  for (const Step& step : GetParam().steps) {
+    SCOPED_TRACE("step " + std::to_string(index++));
+    step(rig);
+  }
+  // Whatever happened, no box was ever stacked on another.
+  EXPECT_LE(rig.front.mostBoxesOpen, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, DialerProgramTest,
+    testing::Values(
+        // The run a user makes: connect, import, start, three calls, stop.
+        Scenario{"TypicalRun",
+                 {Enter("10.0.0.5:40001"), ExpectPhone("10.0.0.5:40001"), ExpectBoxes({kConnected}),
+                  Import("111\r\n222\r\n333"), ExpectMarks("..."), Start(), ExpectTimer(1000, 1),
+                  Ticks(), ExpectDials("10.0.0.5:40001", {"111"}),
+                  Data("10.0.0.5:40001", "BCDH;"), ExpectStatus(texts::kStatusOutgoing),
+                  Data("10.0.0.5:40001", "ZZTH;"), ExpectStatus(texts::kStatusInCall), Ticks(3),
+                  ExpectDials("10.0.0.5:40001", {"111"}), Data("10.0.0.5:40001", "DHGD;"),
+                  ExpectStatus(texts::kStatusHungUp), Ticks(),
+                  ExpectDials("10.0.0.5:40001", {"111", "222"}), ExpectMarks("x.."),
+                  Call("10.0.0.5:40001"), Stop(), ExpectTimer(0, 1), Ticks(0), Start(),
+                  ExpectTimer(1000, 2), Ticks(),
+                  ExpectDials("10.0.0.5:40001", {"111", "222", "333"}), ExpectMarks("xx."),
+                  Call("10.0.0.5:40001"), Ticks(), ExpectMarks("xxx"),
+                  ExpectDials("10.0.0.5:40001", {"111", "222", "333"}),
+                  Leave("10.0.0.5:40001"), ExpectBoxes({kConnected, kLeft}),
+                  ExpectPhone("10.0.0.5:40001")}},
+        Scenario{"StartTwiceKeepsTheRhythm",
+                 {Start(), Start(), ExpectTimer(1000, 1), Stop(), Stop(), ExpectTimer(0, 1)}},
+        Scenario{"TestDialGoesOutAsTyped",
+                 {TestDial("123"), Enter("A"), TestDial("123"), TestDial(""), TestDial(" 1 a"),
+                  ExpectDials("A", {"123", "", " 1 a"})}},
+        // A stray connection that leaves hands dialling back to the phone.
+        Scenario{"StrayConnectionClosingKeepsThePhone",
+                 {Enter("phone"), Enter("stray"), ExpectPhone("stray"), Leave("stray"),
+                  ExpectPhone("phone"), Import("111"), Ticks(), ExpectDials("phone", {"111"})}},
+        Scenario{"NewestStillOpenTakesOver",
+                 {Enter("a"), Enter("b"), Enter("c"), Leave("c"), ExpectPhone("b"), Leave("a"),
+                  ExpectPhone("b"), Leave("b"), ExpectPhone("b"), Enter("d"), ExpectPhone("d")}},
+        // The phone left the Wi-Fi right after a hang-up: the next dial went
+        // into its dead connection. It reconnects; the dial is sent again only
+        // once the dead connection is closed.
+        Scenario{"DialLostOnADeadConnectionSentAgain",
+                 {Enter("old"), Import("111\r\n222\r\n333"), Ticks(), Call("old"), Ticks(),
+                  ExpectDials("old", {"111", "222"}), Enter("new"), Ticks(3),
+                  ExpectDials("new", {}), Leave("old"), ExpectDials("new", {}), Ticks(),
+                  ExpectDials("new", {"222"}), Data("new", "BCDH;"), Ticks(3),
+                  ExpectDials("new", {"222"}), Data("new", "ZZTH;DHGD;"), Ticks(),
+                  ExpectDials("new", {"222", "333"}), ExpectMarks("xx.")}},
+        Scenario{"DialReportedOnIsNeverSentTwice",
+                 {Enter("old"), Import("111\r\n222"), Ticks(), Data("old", "BCDH;"),
+                  Leave("old"), Enter("new"), Ticks(5), ExpectDials("new", {}),
+                  Data("new", "ZZTH;DHGD;"), Ticks(), ExpectDials("new", {"222"})}},
+        Scenario{"OnlyARecognisedReportFromThatConnectionCounts",
+                 {Enter("old"), Enter("other"), Import("111"), Ticks(), ExpectDials("other", {"111"}),
+                  Data("other", "hello;"), Data("old", "BCDH;"), Leave("other"), Ticks(),
+                  ExpectDials("old", {"111"})}},
+        Scenario{"TestDialNeverSentAgain",
+                 {Enter("a"), Enter("b"), TestDial("123"), Leave("b"), Ticks(0),
+                  ExpectDials("a", {})}},
+        // Blank lines between groups and at the end: passed over, unmarked.
+        Scenario{"BlankRowsPassedOver",
+                 {Enter("A"), Import("\r\n111\r\n \r\n\t\r\n222\r\n\r\n"), Ticks(),
+                  ExpectDials("A", {"111"}), Call("A"), Ticks(), ExpectDials("A", {"111", "222"}),
+                  ExpectMarks(".x...."), Call("A"), Ticks(3), ExpectDials("A", {"111", "222"}),
+                  ExpectMarks(".x..x.")}},
+        // Reports cut by TCP at any place, held per connection.
+        Scenario{"SplitReportsJoined",
+                 {Enter("A"), Import("111\r\n222\r\n333"), Ticks(), Data("A", "ZZ"),
+                  Data("A", "TH;D"), Data("A", "H"), ExpectStatus(texts::kStatusInCall),
+                  Data("A", "GD;"), ExpectStatus(texts::kStatusHungUp), Ticks(),
+                  ExpectDials("A", {"111", "222"}), Data("A", "ZZTH;\r\n"),
+                  Data("A", "DHGD;\r\n"), Ticks(), ExpectDials("A", {"111", "222", "333"})}},
+        Scenario{"HeldBytesBelongToTheirConnection",
+                 {Enter("A"), Enter("B"), Data("A", "ZZTH;"), Data("A", "DH"), Data("B", "GD;"),
+                  ExpectStatus(texts::kStatusInCall), Leave("A"), Enter("A2"), Data("A2", "GD;"),
+                  ExpectStatus(texts::kStatusInCall)}},
+        // One link box, always telling the latest state.
+        Scenario{"StormWhileTheBoxIsOpenChangesItsText",
+                 {WhileNextBoxOpen({Leave("a"), Enter("b"), Leave("b"), Enter("c"),
+                                    ExpectOpenBox(kConnected), Leave("c"), ExpectOpenBox(kLeft),
+                                    ExpectPhone("c")}),
+                  Enter("a"), ExpectBoxes({kConnected}), Enter("d"),
+                  ExpectBoxes({kConnected, kConnected})}},
+        Scenario{"BoxThatCannotChangeTellsTheLatestAfterwards",
+                 {[](Rig& rig) { rig.front.boxesChangeText = false; },
+                  WhileNextBoxOpen({Leave("a"), Enter("b"), Leave("b")}), Enter("a"),
+                  ExpectBoxes({kConnected, kLeft})}},
+        Scenario{"BoxThatCannotChangeSaysNothingTwice",
+                 {[](Rig& rig) { rig.front.boxesChangeText = false; },
+                  WhileNextBoxOpen({Leave("a"), Enter("b")}), Enter("a"),
+                  ExpectBoxes({kConnected}), ExpectPhone("b")}},
+        Scenario{"TicksAndReportsRunWhileTheBoxIsOpen",
+                 {Import("111\r\n222"),
+                  WhileNextBoxOpen({Ticks(), Call("A"), Ticks(), ExpectDials("A", {"111", "222"})}),
+                  Enter("A"), ExpectMarks("x.")}}),
+    [](const testing::TestParamInfo<Scenario>& p) { return std::string(p.param.name); });
+
+TEST(DialerProgramWindowTest, AddressesInTheEditAndTheBox) {
+  FakeFrontEnd front;
+  front.addresses = {"192.168.1.20", "10.0.0.2"};
+  DialerProgram program(front);
+  program.OnWindowCreated();
+  EXPECT_EQ(front.address, "192.168.1.20");
+  program.OnAddressListClicked();
+  ASSERT_EQ(front.boxes.size(), 1u);
+  EXPECT_EQ(front.boxes[0].text, "             192.168.1.20\r\n             10.0.0.2\r\n");
+  EXPECT_EQ(front.boxes[0].buttons, kButtonsOkCancel);
+  EXPECT_EQ(front.boxes[0].title, texts::kAddressListTitle);
+
+  // Eleven addresses: the box lists ten. None: the window still opens.
+  front.addresses.assign(11, "1.2.3.4");
+  program.OnAddressListClicked();
+  EXPECT_EQ(front.boxes[1].text.size(), 10 * (13 + 7 + 2));
+  front.addresses.clear();
+  program.OnWindowCreated();
+  EXPECT_EQ(front.address, "");
+  program.OnAddressListClicked();
+  EXPECT_EQ(front.boxes[2].text, "");
+}
+
+TEST(DialerProgramWindowTest, MarkAndCopyActOnTheSelectedRow) {
+  FakeFrontEnd front;
+  DialerProgram program(front);
+  test::TempDir dir;
+  program.ImportNumberFile(dir.Write("n.txt", "111\r\n2\r2\r\n\xB2\xA6"));
+  EXPECT_EQ(front.rowsAppended, 3);
+  program.OnMarkChosen(1);
+  program.OnMarkChosen(1);
+  program.OnMarkChosen(-1);
+  program.OnMarkChosen(3);
+  EXPECT_EQ(program.Rows().CellText(1, MarkColumn), texts::kRowMark);
+  EXPECT_EQ(program.Rows().CellText(0, MarkColumn), "");
+  EXPECT_EQ(front.changedCells, (std::vector<std::pair<int, int>>{{1, 3}, {1, 3}}));
+  program.OnCopyChosen(1);
+  program.OnCopyChosen(2);
+  program.OnCopyChosen(-1);
+  EXPECT_EQ(front.clipboard, (TextList{"2\r2", "\xB2\xA6", ""}));
+}
+
+TEST(DialerProgramWindowTest, FilesThatGiveNoRowsAreNotedForSupport) {
+  FakeFrontEnd front;
+  DialerProgram program(front);
+  test::TempDir dir;
+  program.OnFilesDropped({dir.Path() / "missing.txt", dir.Path(), dir.Write("a.txt", "1\r\n2")});
+  EXPECT_EQ(program.Rows().RowCount(), 2);
+  EXPECT_EQ(program.Rows().CellText(1, SerialColumn), "2");
+  EXPECT_EQ(front.diagnostics.size(), 2u);
+}
+
+TEST(DialerProgramWindowTest, ExitStepLetsGoOfTheTexts) {
+  FakeFrontEnd front;
+  DialerProgram program(front);
+  program.OnClientEntered("A");
+  program.OnDataArrived("A", "ZZTH;");
+  program.OnExit();
+  EXPECT_EQ(program.PhoneClient(), "");
+  EXPECT_EQ(program.StatusBefore(), "");
+  EXPECT_EQ(program.StatusAfter(), "");
+}
+
+}  // namespace
+}  // namespace dialer
