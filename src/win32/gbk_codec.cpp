@@ -1,0 +1,57 @@
+#include "win32/gbk_codec.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace dialer::win32 {
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+
+bool IsAscii(std::string_view bytes) {
+  for (const char byte : bytes)
+    if (static_cast<unsigned char>(byte) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::wstring GbkToWide(std::string_view gbk) {
+  // Most cells are digits: no need for the code page's tables.
+  if (IsAscii(gbk)) return std::wstring(gbk.begin(), gbk.end());
+  if (gbk.size() > INT_MAX) gbk = gbk.substr(0, INT_MAX);
+  const int length = static_cast<int>(gbk.size());
+  const int units = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), length, nullptr, 0);
+  if (units <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), length, wide.data(), units);
+  return wide;
+}
+
+Text WideToGbk(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  if (wide.size() > INT_MAX / 2) wide = wide.substr(0, INT_MAX / 2);
+  const int length = static_cast<int>(wide.size());
+  // No best fit: a character GBK lacks is "?", not a look-alike.
+  constexpr DWORD kFlags = WC_NO_BEST_FIT_CHARS;
+  const int bytes =
+      WideCharToMultiByte(kGbkCodePage, kFlags, wide.data(), length, nullptr, 0, "?", nullptr);
+  if (bytes <= 0) return {};
+  Text gbk(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(kGbkCodePage, kFlags, wide.data(), length, gbk.data(), bytes, "?", nullptr);
+  return gbk;
+}
+
+Text Utf16ToGbk(std::u16string_view units) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return WideToGbk(std::wstring_view(reinterpret_cast<const wchar_t*>(units.data()), units.size()));
+}
+
+bool GbkCodecWorks() {
+  // "拨号" both ways.
+  constexpr std::string_view kDial = "\xB2\xA6\xBA\xC5";
+  return GbkToWide(kDial) == L"\u62E8\u53F7" && WideToGbk(L"\u62E8\u53F7") == kDial;
+}
+
+}  // namespace dialer::win32

@@ -1,0 +1,59 @@
+// 超级列表框1: a report-style list view in virtual mode. The rows live in the
+// program; the control asks for each cell it paints and keeps nothing per
+// row but its selection, so a million rows cost it no memory.
+#pragma once
+
+#include <windows.h>
+// after windows.h
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+
+#include "core/numbers/row_store.h"
+
+namespace dialer::win32 {
+
+class NumberListView {
+ public:
+  // Most bytes of a cell that are shown: a narrow column shows only the start
+  // of a long line, and no more needs converting.
+  static constexpr std::size_t kShownBytes = 512;
+
+  // Shows the popup menu at the pointer and returns the chosen command, or 0.
+  using PopupMenu = std::function<int()>;
+
+  NumberListView(const RowStore& rows, PopupMenu popupMenu);
+  ~NumberListView();
+  NumberListView(const NumberListView&) = delete;
+  NumberListView& operator=(const NumberListView&) = delete;
+
+  // The control as a child of `parent` with the ID, at design size for now.
+  bool Create(HWND parent, int id);
+  HWND Handle() const { return list_; }
+
+  // Column widths at the DPI (the font comes with WM_SETFONT).
+  void ApplyDpi(UINT dpi);
+  // The program's list now has this many rows.
+  void SetRowCount(int rows);
+  void RedrawRow(int row);
+  // -1 when no row is selected.
+  int SelectedRow() const;
+
+  // The parent's WM_NOTIFY from this list; true when it answered it.
+  bool OnNotify(const NMHDR& header, LRESULT& result);
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
+  LRESULT OnRightButtonDown(UINT message, WPARAM wParam, LPARAM lParam);
+  void FillCell(LVITEMW& item);
+  int FindRow(const NMLVFINDITEMW& find) const;
+
+  const RowStore& rows_;
+  PopupMenu popupMenu_;
+  HWND list_ = nullptr;
+  std::wstring cell_;  // the text of the cell asked for last
+};
+
+}  // namespace dialer::win32
