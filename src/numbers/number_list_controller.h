@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class QMouseEvent;
 class QPoint;
 
 namespace dialer {
@@ -44,7 +45,9 @@ class NumberListController : public QObject {
   void SetUpView();
   void ImportThroughDialog();
   bool HandleDrag(QEvent* event);
+  void HandleRightPress(const QMouseEvent& press);
   void ShowPopup(const QPoint& screenPosition);
+  void SelectRowAt(const QPoint& viewportPosition);
   void MarkSelectedRow();
   void CopySelectedNumber();
 
