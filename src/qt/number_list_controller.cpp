@@ -189,10 +189,17 @@ bool NumberListController::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
       return HandleDrag(event);
   } else if (watched == window_.numberList->viewport()) {
-    if (type == QEvent::MouseButtonPress) {
-      auto* press = static_cast<QMouseEvent*>(event);
-      if (press->button() == Qt::RightButton) ShowPopup(press->globalPosition().toPoint());
-      // The press goes on to the list, which selects the row under it.
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+        type == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::RightButton) {
+        // A quick second press at the same spot comes as a double click.
+        if (type != QEvent::MouseButtonRelease) HandleRightPress(*mouse);
+        // The right button is all ours: the view's own press handling clears
+        // the selection only on the release, which the popup usually takes.
+        event->accept();
+        return true;
+      }
     }
   } else if (watched == window_.numberList) {
     if (type == QEvent::FocusIn || type == QEvent::FocusOut)
@@ -201,10 +208,33 @@ bool NumberListController::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+void NumberListController::HandleRightPress(const QMouseEvent& press) {
+  const QPoint at = press.position().toPoint();
+  ShowPopup(press.globalPosition().toPoint());
+  SelectRowAt(at);
+}
+
+// What a press does to the list once the menu has closed: the row under it
+// becomes the selected and current row, empty space leaves neither.
+void NumberListController::SelectRowAt(const QPoint& viewportPosition) {
+  QTableView* view = window_.numberList;
+  QItemSelectionModel* selection = view->selectionModel();
+  const QModelIndex index = view->indexAt(viewportPosition);
+  if (!index.isValid()) {
+    selection->clear();
+    return;
+  }
+  // Like a click, this must not scroll the row the user pointed at.
+  const bool autoScroll = view->hasAutoScroll();
+  view->setAutoScroll(false);
+  selection->setCurrentIndex(index,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->setAutoScroll(autoScroll);
+}
+
 void NumberListController::ShowPopup(const QPoint& screenPosition) {
   QAction* chosen = window_.menu->exec(screenPosition);
-  // The command runs once the list has handled the press that opened the menu,
-  // so it acts on the row the press selected.
+  // The command runs once the press that opened the menu has selected its row.
   if (chosen == window_.markAction)
     QMetaObject::invokeMethod(this, &NumberListController::MarkSelectedRow, Qt::QueuedConnection);
   else if (chosen == window_.copyAction)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QMouseEvent;
 class QPoint;
 class QWidget;
 
@@ -44,7 +45,9 @@ class NumberListController : public QObject {
   void SetUpView(NumberListModel& model);
   void ImportThroughDialog();
   bool HandleDrag(QEvent* event);
+  void HandleRightPress(const QMouseEvent& press);
   void ShowPopup(const QPoint& screenPosition);
+  void SelectRowAt(const QPoint& viewportPosition);
   void MarkSelectedRow();
   void CopySelectedNumber();
 

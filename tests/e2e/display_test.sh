@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a real (virtual) display, driven like a user would:
 # a phone-sim phone connects, a number file is imported through the real file
-# dialog, a batch of three numbers runs to its end, the boxes are dismissed
-# and Esc closes the window with exit code 0.
+# dialog, a batch of three numbers runs to its end, the boxes are dismissed,
+# the list's popup menu copies a row's number and then, pressed below the last
+# row, an empty text, and Esc closes the window with exit code 0.
 #
 # Usage: tools/with-xvfb tests/e2e/display_test.sh BIN_DIR [SCREENSHOT.png]
 # With a screenshot path, the window is captured once the batch has ended.
@@ -102,6 +103,40 @@ if [ -n "$screenshot" ]; then
   import -window "$main" "$screenshot"
   echo "screenshot: $screenshot"
 fi
+
+# The list's popup menu. The list sits at 16,130 (280x224): the header, then
+# rows of about 20 pixels, so y 185 is on the second row and y 330 below the
+# last one. A right press opens the menu at the pointer; 复制 is its second
+# item, chosen with the keys. The button goes up while the menu is open, as
+# it does for a user.
+copy_through_menu() {
+  xdotool mousemove --window "$main" "$1" "$2" click 3
+  wait_for 10 has_other_window || fail "no popup menu after a right press at $1,$2"
+  xdotool key Down Down Return
+  wait_for 10 no_other_window || fail "the popup menu stayed open"
+}
+clipboard() { xclip -o -selection clipboard; }
+clipboard_is() {
+  local text
+  text=$(clipboard) && [ "$text" = "$1" ]
+}
+# Whether a point of the main window's client area is white, the list's
+# background; a row shows selected (while the list has the focus, which the
+# press gave it) in another colour.
+white_at() {
+  [ "$(import -window "$main" png:- |
+    convert png:- -format "%[fx:p{$1,$2}.r==1 && p{$1,$2}.g==1 && p{$1,$2}.b==1]" info:)" = 1 ]
+}
+second_row_plain() { white_at 250 185; }
+second_row_highlighted() { ! second_row_plain; }
+
+copy_through_menu 100 185
+wait_for 10 clipboard_is 13800000002 || fail "复制 on the second row put '$(clipboard)' on the clipboard"
+wait_for 5 second_row_highlighted || fail "the second row is not shown selected after a right press on it"
+copy_through_menu 100 330
+# An empty text, not the row pressed before, and no row left selected.
+wait_for 10 clipboard_is "" || fail "复制 below the last row put '$(clipboard)' on the clipboard"
+wait_for 5 second_row_plain || fail "a right press below the last row left the second row selected"
 
 # Esc closes the window; the program ends with 0.
 key_in "$main" Escape

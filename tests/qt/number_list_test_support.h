@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace dialer::test {
 
@@ -65,10 +67,12 @@ inline DragOutcome DragAndDrop(QWidget* window, QPoint at, const QMimeData& data
 
 // Answers the next popup menu from inside its own event loop: chooses the
 // action with the keyboard, or dismisses the menu with Esc when there is none.
-// Gives up after about three seconds when no menu shows.
+// `whileShown` runs first, once the menu is up. Gives up after about three
+// seconds when no menu shows.
 class PopupAnswer {
  public:
-  explicit PopupAnswer(QAction* choice) : choice_(choice) {
+  explicit PopupAnswer(QAction* choice, std::function<void()> whileShown = {})
+      : choice_(choice), whileShown_(std::move(whileShown)) {
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Poll(); });
     timer_.start(10);
   }
@@ -87,6 +91,7 @@ class PopupAnswer {
     timer_.stop();
     seen = true;
     shownAt = menu->pos();
+    if (whileShown_) whileShown_();
     if (choice_ != nullptr) menu->setActiveAction(choice_);
     // Through the popup's window, as a real key comes.
     const Qt::Key key = choice_ != nullptr ? Qt::Key_Return : Qt::Key_Escape;
@@ -100,6 +105,7 @@ class PopupAnswer {
   }
 
   QAction* choice_;
+  std::function<void()> whileShown_;
   QTimer timer_;
   int polls_ = 0;
 };
