@@ -119,6 +119,10 @@ TEST(PhoneSimTest, RefusedConnectionAndBadOptionsFailClearly) {
       {{"--mode", "loud"}, 2, "unknown mode 'loud'"},
       {{"--calls"}, 2, "option --calls needs a value"},
       {{"--host", "phone.local"}, 2, "--host wants an IPv4 address"},
+      {{"--chaos", "1", "--chaos-kinds", "split,loud"}, 2, "unknown chaos kind 'loud'"},
+      {{"--chaos-kinds", "split"}, 2, "--chaos-kinds needs --chaos SEED"},
+      {{"--chaos", "1", "--mode", "joined"}, 2, "--chaos plays the calls of --mode normal only"},
+      {{"--storm", "5", "--calls", "2"}, 2, "--storm places no calls"},
   };
   for (const Case& c : cases) {
     Sim sim(c.arguments);
