@@ -36,7 +36,7 @@ run "random bytes, 1 GiB" "$dir/random-1g.bin"
 run "random bytes but zero, 1 GiB" "$dir/random-no-zero-1g.bin"
 run "UTF-16 mark, then random, 1 GiB" "$dir/utf16-mark-random-1g.bin"
 run "binary: hostile_import itself" "$import"
-[[ -f build/bin/gui_tests ]] && run "binary: build/bin/gui_tests" build/bin/gui_tests
+[[ -f build/bin/qt_tests ]] && run "binary: build/bin/qt_tests" build/bin/qt_tests
 run "one line of 100 MiB" "$dir/one-line-100m.txt"
 run "10M empty lines, LF" "$dir/empty-lines-lf.txt"
 run "10M empty lines, CR LF" "$dir/empty-lines-crlf.txt"

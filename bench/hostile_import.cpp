@@ -15,21 +15,18 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/message_sink.h"
-#include "app/program_state.h"
 #include "common/process_status.h"
-#include "numbers/number_list_controller.h"
-#include "numbers/number_list_model.h"
 #include "core/numbers/row_store.h"
+#include "core/program/front_end.h"
+#include "qt/message_boxes.h"
+#include "qt/number_list_model.h"
+#include "start/qt/qt_program.h"
 
 namespace {
 
-class SilentMessages : public dialer::MessageSink {
+class SilentBoxes : public dialer::MessageBoxes {
  public:
-  int ShowMessage(std::string_view, int, std::optional<dialer::Text>) override {
-    return dialer::kResultOk;
-  }
+  int Show(std::string_view, int, std::string_view) override { return dialer::kResultOk; }
 };
 
 // Starts the peak resident size afresh, so that it shows the import only.
@@ -65,15 +62,14 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   const QString path = QString::fromLocal8Bit(argv[1]);
 
-  dialer::ProgramState state;
-  SilentMessages messages;
-  dialer::MainWindowServices services;
-  services.messages = &messages;
-  services.port = 0;
-  services.localAddresses = [] { return dialer::TextList{"192.168.1.20"}; };
-  dialer::MainWindow window(state, std::move(services));
-  window.show();
-  QTableView* view = window.listView;
+  SilentBoxes boxes;
+  dialer::QtProgramOptions options;
+  options.boxes = &boxes;
+  options.port = 0;
+  options.localAddresses = [] { return dialer::TextList{"192.168.1.20"}; };
+  dialer::QtProgram program(std::move(options));
+  program.Window().show();
+  QTableView* view = program.Window().numberList;
   BringViewUpToDate(view);  // fonts and the empty view, before measuring
 
   ResetPeakResident();
@@ -81,7 +77,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   const double cpuStart = ThreadCpuMs();
-  window.Numbers().ImportNumberFile(path);
+  program.Numbers().ImportNumberFile(path);
   const qint64 importMs = clock.elapsed();
   const double importCpuMs = ThreadCpuMs() - cpuStart;
   BringViewUpToDate(view);
@@ -98,7 +94,7 @@ int main(int argc, char** argv) {
   const qint64 searchMs = clock.elapsed();
 
   const auto fileBytes = static_cast<double>(QFileInfo(path).size());
-  const int rows = window.Numbers().Model().rowCount();
+  const int rows = program.Model().rowCount();
   const double growthBytes = (peakKiB - startKiB) * 1024.0;
   std::printf(
       "file_MiB=%.1f rows=%d import_ms=%lld import_cpu_ms=%.0f shown_ms=%lld "
@@ -107,7 +103,7 @@ int main(int argc, char** argv) {
       fileBytes / 1048576, rows, static_cast<long long>(importMs), importCpuMs,
       static_cast<long long>(totalMs), startKiB / 1024.0, peakKiB / 1024.0, growthBytes / 1048576,
       fileBytes > 0 ? growthBytes / fileBytes : 0.0,
-      static_cast<double>(window.Numbers().Model().Store().HeldBytes()) / 1048576,
+      static_cast<double>(program.Core().Rows().HeldBytes()) / 1048576,
       static_cast<long long>(searchMs));
   return 0;
 }

@@ -4,14 +4,15 @@
 # Usage: bench/hostile_peers.sh [build dir]   (default: build; build-asan works too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tests="${1:-build}/bin/gui_tests"
+tests="${1:-build}/bin/qt_tests"
 export QT_QPA_PLATFORM=offscreen
 for name in PhoneLinkFloodTest.HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurning \
   PhoneLinkHostilePeersTest.ThousandConnectCyclesGiveBackDescriptorsAndMemory \
   PhoneLinkHostilePeersTest.PeerThatNeverReadsBlocksNothing \
-  PhoneLinkHostilePeersTest.TwoHundredPhonesAtOnceStackTheirBoxesAndTheWindowGoesOn \
-  PhoneLinkHostilePeersTest.AcceptingStartsAgainOnceDescriptorsAreFree; do
+  PhoneLinkHostilePeersTest.TwoHundredPhonesAtOnceShareOneBoxAndTheWindowGoesOn \
+  PhoneLinkHostilePeersTest.AcceptingStartsAgainOnceDescriptorsAreFree \
+  LinkBoxTest.ConnectCloseStormLeavesOneBoxTellingTheLatestEvent; do
   output=$("$tests" --gtest_filter="$name" 2>&1) || { echo "$output"; exit 1; }
-  echo "$output" | grep -E '^(flood|connect cycles|silent peer|[0-9]+ phones|descriptors ran out)'
+  echo "$output" | grep -E '^(flood|connect cycles|silent peer|[0-9]+ phones|descriptors ran out|link box storm)'
   echo "$output" | grep -E '^\[       OK \]'
 done

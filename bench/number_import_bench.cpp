@@ -16,20 +16,19 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/message_sink.h"
-#include "app/program_state.h"
 #include "common/process_status.h"
-#include "numbers/number_list_controller.h"
-#include "numbers/number_list_model.h"
 #include "core/numbers/row_store.h"
+#include "core/program/front_end.h"
+#include "qt/message_boxes.h"
+#include "qt/number_list_model.h"
+#include "start/qt/qt_program.h"
 
 namespace dialer {
 namespace {
 
-class SilentMessages : public MessageSink {
+class SilentBoxes : public MessageBoxes {
  public:
-  int ShowMessage(std::string_view, int, std::optional<Text>) override { return kResultOk; }
+  int Show(std::string_view, int, std::string_view) override { return kResultOk; }
 };
 
 std::map<long, QString>& Files() {
@@ -72,17 +71,16 @@ void WcLines(benchmark::State& state) {
 
 struct Window {
   Window() {
-    MainWindowServices services;
-    services.messages = &messages;
-    services.port = 0;
-    services.localAddresses = [] { return TextList{"192.168.1.20"}; };
-    window = std::make_unique<MainWindow>(state, std::move(services));
-    window->show();
+    QtProgramOptions options;
+    options.boxes = &boxes;
+    options.port = 0;
+    options.localAddresses = [] { return TextList{"192.168.1.20"}; };
+    program = std::make_unique<QtProgram>(std::move(options));
+    program->Window().show();
     QCoreApplication::processEvents();
   }
-  ProgramState state;
-  SilentMessages messages;
-  std::unique_ptr<MainWindow> window;
+  SilentBoxes boxes;
+  std::unique_ptr<QtProgram> program;
 };
 
 // Import and the view brought up to date: laid out and its visible rows painted.
@@ -95,18 +93,18 @@ void ImportIntoList(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto window = std::make_unique<Window>();
-    QTableView* view = window->window->listView;
+    QTableView* view = window->program->Window().numberList;
     const std::size_t heapBefore = HeapInUse();
     ResetPeakResident();
     const long residentBefore = StatusKiB("VmRSS");
     state.ResumeTiming();
 
-    window->window->Numbers().ImportNumberFile(path);
+    window->program->Numbers().ImportNumberFile(path);
     QCoreApplication::processEvents();
     view->viewport()->repaint();
 
     state.PauseTiming();
-    const int rows = window->window->Numbers().Model().rowCount();
+    const int rows = window->program->Model().rowCount();
     if (rows != state.range(0)) state.SkipWithError("wrong row count");
     bytesPerRow = (static_cast<double>(HeapInUse() - heapBefore) - fileBytes) / rows;
     peakMiB = StatusKiB("VmHWM") / 1024.0;

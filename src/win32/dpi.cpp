@@ -1,15 +1,9 @@
 #include "win32/dpi.h"
 
+#include "win32/system_library.h"
+
 namespace dialer::win32 {
 namespace {
-
-template <typename Function>
-Function User32Function(const char* name) {
-  HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  if (user32 == nullptr) return nullptr;
-  // GetProcAddress gives a generic pointer; the name says which type it has.
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
-}
 
 UINT ScreenDpi() {
   HDC screen = GetDC(nullptr);
@@ -22,7 +16,8 @@ UINT ScreenDpi() {
 
 UINT DpiOfWindow(HWND window) {
   using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+  static const auto getDpiForWindow =
+      SystemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
   if (getDpiForWindow != nullptr) {
     const UINT dpi = getDpiForWindow(window);
     if (dpi > 0) return dpi;
@@ -32,7 +27,8 @@ UINT DpiOfWindow(HWND window) {
 
 UINT SystemDpi() {
   using GetDpiForSystemFunction = UINT(WINAPI*)();
-  static const auto getDpiForSystem = User32Function<GetDpiForSystemFunction>("GetDpiForSystem");
+  static const auto getDpiForSystem =
+      SystemFunction<GetDpiForSystemFunction>(L"user32.dll", "GetDpiForSystem");
   if (getDpiForSystem != nullptr) {
     const UINT dpi = getDpiForSystem();
     if (dpi > 0) return dpi;

@@ -3,8 +3,6 @@
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
-#include <commdlg.h>
-#include <shellapi.h>
 
 #include <exception>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "win32/dpi.h"
 #include "win32/gbk_codec.h"
 #include "win32/local_addresses.h"
+#include "win32/shell_services.h"
 #include "win32/window_ids.h"
 
 namespace dialer::win32 {
@@ -192,7 +191,7 @@ void MainWindow::ApplyDpi(UINT dpi, const RECT* suggested) {
 
 void MainWindow::RunCreatedHandler() {
   // Files dropped anywhere on the window, its controls included, arrive here.
-  DragAcceptFiles(window_, TRUE);
+  AcceptDroppedFiles(window_, true);
   Guarded(diagnostics_, [this] { program_->OnWindowCreated(); });
 }
 
@@ -278,7 +277,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // The controls go with the window: the timer stops, drops are refused,
       // and the server closes its connections without ClientLeft.
       KillTimer(window_, kTickTimer);
-      DragAcceptFiles(window_, FALSE);
+      AcceptDroppedFiles(window_, false);
       if (server_) server_->Close();
       PostQuitMessage(kExitNormal);
       return 0;
@@ -332,18 +331,8 @@ void MainWindow::OnTimer(UINT_PTR id) {
 }
 
 void MainWindow::OnDropFiles(HDROP drop) {
-  std::vector<std::filesystem::path> paths;
-  if (!failed_) {
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-      const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-      std::wstring path(length + 1, L'\0');
-      path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
-      paths.emplace_back(path);
-    }
-  }
-  DragFinish(drop);
-  if (paths.empty()) return;
+  const std::vector<std::filesystem::path> paths = TakeDroppedFiles(drop);
+  if (failed_ || paths.empty()) return;
   Guarded(diagnostics_,
           [this, &paths] { TimedImport([this, &paths] { program_->OnFilesDropped(paths); }); });
 }
@@ -387,7 +376,7 @@ void MainWindow::ImportThroughDialog() {
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.Flags =
       OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&dialog)) return;
+  if (!shell_.ShowOpenDialog(dialog)) return;
   lastFile_ = file.c_str();
   TimedImport([this] { program_->ImportNumberFile(std::filesystem::path(lastFile_)); });
 }

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <windows.h>
-// after windows.h
-#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -17,6 +15,7 @@
 #include "win32/message_boxes.h"
 #include "win32/number_list_view.h"
 #include "win32/phone_link_server.h"
+#include "win32/shell_services.h"
 
 namespace dialer::win32 {
 
@@ -87,6 +86,7 @@ class MainWindow final : public FrontEnd, private LinkEvents {
   std::unique_ptr<NumberListView> list_;
   std::unique_ptr<PhoneLinkServer> server_;
   MessageBoxes boxes_;
+  ShellServices shell_;
   std::wstring lastFile_;  // the open dialog's file chosen last
   bool failed_ = false;
 };

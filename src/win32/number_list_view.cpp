@@ -73,12 +73,41 @@ void NumberListView::RedrawRow(int row) { ListView_RedrawItems(list_, row, row);
 int NumberListView::SelectedRow() const { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
 
 bool NumberListView::OnNotify(const NMHDR& header, LRESULT& result) {
-  if (header.hwndFrom != list_ || header.code != LVN_GETDISPINFOW) return false;
-  // The notice is this very structure; NMHDR is its first member.
-  auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
-  FillCell(info.item);
-  result = 0;
-  return true;
+  if (header.hwndFrom != list_) return false;
+  // Each notice is its own structure with NMHDR as its first member.
+  switch (header.code) {
+    case LVN_GETDISPINFOW: {
+      auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+      FillCell(info.item);
+      result = 0;
+      return true;
+    }
+    case LVN_ODFINDITEMW:
+      result = FindRow(reinterpret_cast<const NMLVFINDITEMW&>(header));
+      return true;
+    default:
+      return false;
+  }
+}
+
+int NumberListView::FindRow(const NMLVFINDITEMW& find) const {
+  // Keys typed into the list look for a row whose first column starts with
+  // them, as in any list; without an answer the control would take row 0.
+  if ((find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find.lvfi.psz == nullptr) return -1;
+  const std::wstring_view wanted(find.lvfi.psz);
+  const int count = rows_.RowCount();
+  if (count == 0 || wanted.empty()) return -1;
+  const int start = find.iStart >= 0 && find.iStart < count ? find.iStart : 0;
+  const int steps = (find.lvfi.flags & LVFI_WRAP) != 0 ? count : count - start;
+  for (int step = 0; step < steps; ++step) {
+    const int row = (start + step) % count;
+    const std::wstring text = GbkToWide(rows_.CellTextUpTo(row, SerialColumn, kShownBytes));
+    if (text.size() >= wanted.size() &&
+        CompareStringOrdinal(text.data(), static_cast<int>(wanted.size()), wanted.data(),
+                             static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL)
+      return row;
+  }
+  return -1;
 }
 
 void NumberListView::FillCell(LVITEMW& item) {

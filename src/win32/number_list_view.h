@@ -48,6 +48,7 @@ class NumberListView {
                                        UINT_PTR id, DWORD_PTR self);
   LRESULT OnRightButtonDown(UINT message, WPARAM wParam, LPARAM lParam);
   void FillCell(LVITEMW& item);
+  int FindRow(const NMLVFINDITEMW& find) const;
 
   const RowStore& rows_;
   PopupMenu popupMenu_;

@@ -11,10 +11,10 @@
 #include <new>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/program.h"
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
+#include "qt/main_window.h"
+#include "start/qt/program.h"
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "close";
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   hooks.onExitStep = [] { std::puts("exit-step"); };
   hooks.afterShow = [mode](dialer::MainWindow& window) {
     std::printf("shown %d %d\n", window.isVisible() ? 1 : 0,
-                window.focusWidget() == window.ipEdit ? 1 : 0);
+                window.focusWidget() == window.addressEdit ? 1 : 0);
     std::fflush(stdout);
     if (mode == "close") {
       window.close();

@@ -164,7 +164,8 @@ void DialerProgram::ImportNumberFile(const std::filesystem::path& path) {
   if (added > 0) {
     frontEnd_.RowsAppended(first, added);
   } else {
-    frontEnd_.Diagnostic("no rows from " + path.string() +
+    // The path in GBK like every other text, whatever the system's own encoding.
+    frontEnd_.Diagnostic("no rows from " + frontEnd_.Utf16ToGbk(path.u16string()) +
                          ": missing, not a regular file, unreadable or empty");
   }
 }

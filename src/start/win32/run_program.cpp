@@ -5,7 +5,6 @@
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
-#include <ole2.h>
 
 #include <exception>
 #include <memory>
@@ -22,24 +21,21 @@
 namespace dialer::win32 {
 namespace {
 
-// The thread's OLE services (the shell's drop and the file dialog use them)
-// and Windows Sockets, from start to the normal end.
+// Windows Sockets, from start to the normal end. (The thread's OLE services
+// come with the first open dialog, the only part that wants them.)
 class PlatformServices {
  public:
   PlatformServices() {
-    oleStarted_ = SUCCEEDED(OleInitialize(nullptr));
     WSADATA data{};
     socketsStarted_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }
   ~PlatformServices() {
     if (socketsStarted_) WSACleanup();
-    if (oleStarted_) OleUninitialize();
   }
   PlatformServices(const PlatformServices&) = delete;
   PlatformServices& operator=(const PlatformServices&) = delete;
 
  private:
-  bool oleStarted_ = false;
   bool socketsStarted_ = false;
 };
 

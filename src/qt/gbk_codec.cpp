@@ -1,0 +1,118 @@
+#include "qt/gbk_codec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
+
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+
+static QString DecodeGbk(std::string_view gbk) {
+  QStringDecoder decoder("GBK");
+  return decoder(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
+}
+
+namespace {
+
+// One character (one or two code units) at a time, so that a character GBK
+// cannot hold becomes exactly one "?", whatever the backend substitutes.
+void AppendOneByOne(QStringEncoder& encoder, std::u16string_view text, Text& result) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t units = 1;
+    if (QChar::isHighSurrogate(text[i]) && i + 1 < text.size() &&
+        QChar::isLowSurrogate(text[i + 1]))
+      units = 2;
+    const QStringView one(text.data() + i, static_cast<qsizetype>(units));
+    i += units;
+    if (one.front().unicode() < 0x80) {
+      result.push_back(static_cast<char>(one.front().unicode()));
+      continue;
+    }
+    encoder.resetState();
+    const QByteArray bytes = encoder.encode(one);
+    // ICU substitutes 0x1A for an unmappable character; a real GBK character
+    // is always two bytes from 0x81 up.
+    if (encoder.hasError() || bytes.isEmpty() || static_cast<unsigned char>(bytes[0]) < 0x81)
+      result.push_back('?');
+    else
+      result.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // The error stays with the encoder whatever resetState() does, and would
+    // turn every character after it into "?" too.
+    if (encoder.hasError()) encoder = QStringEncoder("GBK");
+  }
+}
+
+// A run of non-ASCII code units in one call to the encoder, when every one of
+// them came out as a two-byte character: then nothing was substituted.
+bool AppendWholeRun(QStringEncoder& encoder, std::u16string_view run, Text& result) {
+  encoder.resetState();
+  const QByteArray bytes =
+      encoder.encode(QStringView(run.data(), static_cast<qsizetype>(run.size())));
+  if (encoder.hasError()) {
+    encoder = QStringEncoder("GBK");
+    return false;
+  }
+  if (static_cast<std::size_t>(bytes.size()) != 2 * run.size()) return false;
+  for (qsizetype i = 0; i < bytes.size(); i += 2)
+    if (static_cast<unsigned char>(bytes[i]) < 0x81) return false;
+  result.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return true;
+}
+
+}  // namespace
+
+Text Utf16ToGbk(std::u16string_view text) {
+  // Most text is ASCII (numbers) or Chinese GBK holds, so runs of non-ASCII go
+  // to the encoder whole, in slices, and only a slice with something GBK
+  // cannot hold is gone through character by character.
+  constexpr std::size_t kSlice = 4096;
+  Text result;
+  result.reserve(text.size() * 2);
+  QStringEncoder encoder("GBK");
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] < 0x80) {
+      result.push_back(static_cast<char>(text[i++]));
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && end - i < kSlice && text[end] >= 0x80) ++end;
+    // Never cut a surrogate pair in two.
+    if (end < text.size() && QChar::isLowSurrogate(text[end]) && end - i > 1 &&
+        QChar::isHighSurrogate(text[end - 1]))
+      --end;
+    const std::u16string_view run = text.substr(i, end - i);
+    if (!AppendWholeRun(encoder, run, result)) AppendOneByOne(encoder, run, result);
+    i = end;
+  }
+  return result;
+}
+
+QString GbkToQString(std::string_view gbk) {
+  // ASCII reads the same in GBK and needs no decoder set up. Most cells are
+  // ASCII (serials, numbers), and the list's type-ahead search asks for the
+  // text of every one of millions of rows.
+  const bool ascii = std::all_of(gbk.begin(), gbk.end(),
+                                 [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+  return ascii ? QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()))
+               : DecodeGbk(gbk);
+}
+
+QString GbkToMultiline(std::string_view gbk) {
+  QString text = GbkToQString(gbk);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+Text QStringToGbk(const QString& text) {
+  return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                        static_cast<std::size_t>(text.size())));
+}
+
+bool GbkCodecWorks() {
+  // "拨号;" both ways, byte for byte.
+  const QString dial = QString::fromUtf8("\xE6\x8B\xA8\xE5\x8F\xB7;");
+  return GbkToQString(texts::kDialPrefix) == dial && QStringToGbk(dial) == texts::kDialPrefix;
+}
+
+}  // namespace dialer

@@ -1,0 +1,39 @@
+#include "qt/message_boxes.h"
+
+#include <QMessageBox>
+#include <algorithm>
+
+#include "core/program/front_end.h"
+#include "qt/gbk_codec.h"
+
+namespace dialer {
+
+int MessageBoxes::Show(std::string_view text, int buttons, std::string_view title) {
+  const QMessageBox::StandardButtons shown =
+      buttons == kButtonsOkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+  QMessageBox box(QMessageBox::NoIcon, GbkToQString(title), GbkToMultiline(text), shown);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setEscapeButton(buttons == kButtonsOkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+  open_.emplace_back(&box);
+  box.exec();
+  std::erase_if(open_, [&box](const QPointer<QMessageBox>& open) {
+    return open.isNull() || open.data() == &box;
+  });
+  return box.clickedButton() == box.button(QMessageBox::Cancel) ? kResultCancel : kResultOk;
+}
+
+bool MessageBoxes::ChangeInnermost(std::string_view text) {
+  std::erase_if(open_, [](const QPointer<QMessageBox>& open) { return open.isNull(); });
+  if (open_.empty()) return false;
+  open_.back()->setText(GbkToMultiline(text));
+  return true;
+}
+
+int MessageBoxes::OpenCount() const {
+  return static_cast<int>(
+      std::count_if(open_.begin(), open_.end(),
+                    [](const QPointer<QMessageBox>& open) { return !open.isNull(); }));
+}
+
+}  // namespace dialer

@@ -1,0 +1,83 @@
+#include "qt/qt_front_end.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+
+#include "qt/diagnostics.h"
+#include "qt/gbk_codec.h"
+#include "qt/local_addresses.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/number_list_model.h"
+#include "qt/phone_link_server.h"
+
+namespace dialer {
+
+QtFrontEnd::QtFrontEnd(MessageBoxes& boxes, std::function<TextList()> localAddresses)
+    : boxes_(boxes), localAddresses_(std::move(localAddresses)) {}
+
+void QtFrontEnd::Attach(MainWindow& window, NumberListModel& model, PhoneLinkServer& server) {
+  statusLabel_ = window.statusLabel;
+  addressEdit_ = window.addressEdit;
+  timer_ = window.timer;
+  model_ = &model;
+  server_ = &server;
+}
+
+int QtFrontEnd::ShowMessage(std::string_view text, int buttons, std::string_view title) {
+  return boxes_.Show(text, buttons, title);
+}
+
+bool QtFrontEnd::ChangeOpenMessage(std::string_view text) { return boxes_.ChangeInnermost(text); }
+
+void QtFrontEnd::SetStatusText(std::string_view text) {
+  if (statusLabel_) statusLabel_->setText(GbkToQString(text));
+}
+
+void QtFrontEnd::SetAddressText(std::string_view text) {
+  if (addressEdit_) addressEdit_->setText(GbkToQString(text));
+}
+
+void QtFrontEnd::SetTimerPeriod(int milliseconds) {
+  if (!timer_) return;
+  if (milliseconds <= 0)
+    timer_->stop();
+  else
+    timer_->start(milliseconds);
+}
+
+bool QtFrontEnd::SendToClient(std::string_view client, std::string_view bytes) {
+  return server_ && server_->SendToClient(client, bytes);
+}
+
+void QtFrontEnd::RowsAppended(int, int) {
+  if (model_) model_->RowsAppended();
+}
+
+void QtFrontEnd::CellChanged(int row, int column) {
+  if (model_) model_->CellChanged(row, column);
+}
+
+void QtFrontEnd::SetClipboardText(std::string_view text) {
+  auto* mime = new QMimeData;
+  mime->setText(GbkToQString(text));
+  mime->setData(QString::fromLatin1(kGbkTextMimeType),
+                QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+TextList QtFrontEnd::LocalAddresses() {
+  return localAddresses_ ? localAddresses_() : LocalAddressList();
+}
+
+Text QtFrontEnd::Utf16ToGbk(std::u16string_view units) { return dialer::Utf16ToGbk(units); }
+
+void QtFrontEnd::Diagnostic(std::string_view line) {
+  qCDebug(lcDialer).noquote() << GbkToQString(line);
+}
+
+}  // namespace dialer

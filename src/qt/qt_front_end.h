@@ -1,0 +1,59 @@
+// What the program asks of the platform, carried out with Qt: boxes, the
+// window's controls, the phone link's sockets, the clipboard, the host's
+// addresses, the GBK edge and the support log.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+
+#include "core/program/front_end.h"
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+namespace dialer {
+
+class MainWindow;
+class MessageBoxes;
+class NumberListModel;
+class PhoneLinkServer;
+
+// The clipboard format that carries a copied number's GBK bytes unchanged,
+// beside the plain text that other programs read.
+inline constexpr const char* kGbkTextMimeType = "text/plain;charset=GBK";
+
+class QtFrontEnd final : public FrontEnd {
+ public:
+  // An empty address lookup means the host's own.
+  QtFrontEnd(MessageBoxes& boxes, std::function<TextList()> localAddresses);
+
+  // The window's controls, its list model and its server once they exist.
+  // What the program asks of them before then or after they are gone does
+  // nothing.
+  void Attach(MainWindow& window, NumberListModel& model, PhoneLinkServer& server);
+
+  int ShowMessage(std::string_view text, int buttons, std::string_view title) override;
+  bool ChangeOpenMessage(std::string_view text) override;
+  void SetStatusText(std::string_view text) override;
+  void SetAddressText(std::string_view text) override;
+  void SetTimerPeriod(int milliseconds) override;
+  bool SendToClient(std::string_view client, std::string_view bytes) override;
+  void RowsAppended(int firstRow, int count) override;
+  void CellChanged(int row, int column) override;
+  void SetClipboardText(std::string_view text) override;
+  TextList LocalAddresses() override;
+  Text Utf16ToGbk(std::u16string_view units) override;
+  void Diagnostic(std::string_view line) override;
+
+ private:
+  MessageBoxes& boxes_;
+  std::function<TextList()> localAddresses_;
+  QPointer<QLabel> statusLabel_;
+  QPointer<QLineEdit> addressEdit_;
+  QPointer<QTimer> timer_;
+  QPointer<NumberListModel> model_;
+  QPointer<PhoneLinkServer> server_;
+};
+
+}  // namespace dialer

@@ -1,0 +1,3 @@
+#include "start/qt/program.h"
+
+int main(int argc, char** argv) { return dialer::RunProgram(argc, argv); }

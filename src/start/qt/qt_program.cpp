@@ -1,0 +1,68 @@
+#include "start/qt/qt_program.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "qt/gbk_codec.h"
+
+namespace dialer {
+namespace {
+
+std::string_view View(const QByteArray& bytes) {
+  return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+QtProgram::ExitStep::~ExitStep() {
+  if (std::uncaught_exceptions() > exceptionsAtStart_) return;
+  core_.OnExit();
+  if (onExitStep_) onExitStep_();
+}
+
+QtProgram::QtProgram(QtProgramOptions options)
+    : frontEnd_(options.boxes != nullptr ? *options.boxes : ownBoxes_,
+                std::move(options.localAddresses)),
+      core_(frontEnd_),
+      exitStep_(core_, std::move(options.onExitStep)),
+      model_(core_.Rows(), &window_),
+      server_(&window_),
+      numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
+  server_.setObjectName(QString::fromUtf8(names::kServer));
+  frontEnd_.Attach(window_, model_, server_);
+  ConnectEvents();
+  server_.Listen(options.port);
+}
+
+void QtProgram::ConnectEvents() {
+  MainWindow* window = &window_;
+  PhoneLinkServer* server = &server_;
+  DialerProgram* core = &core_;
+  QObject::connect(server, &PhoneLinkServer::ClientEntered, window,
+                   [core](const QByteArray& client) { core->OnClientEntered(View(client)); });
+  QObject::connect(server, &PhoneLinkServer::DataArrived, window,
+                   [core](const QByteArray& client, const QByteArray& bytes) {
+                     core->OnDataArrived(View(client), View(bytes));
+                   });
+  QObject::connect(server, &PhoneLinkServer::ClientLeft, window,
+                   [core](const QByteArray& client) { core->OnClientLeft(View(client)); });
+  QObject::connect(window->timer, &QTimer::timeout, window, [core] { core->OnTick(); });
+  QLineEdit* numberEdit = window->numberEdit;
+  QObject::connect(window->testDialButton, &QPushButton::clicked, window, [core, numberEdit] {
+    core->OnTestDialClicked(QStringToGbk(numberEdit->text()));
+  });
+  QObject::connect(window->addressListButton, &QPushButton::clicked, window,
+                   [core] { core->OnAddressListClicked(); });
+  QObject::connect(window->startButton, &QPushButton::clicked, window,
+                   [core] { core->OnStartClicked(); });
+  QObject::connect(window->stopButton, &QPushButton::clicked, window,
+                   [core] { core->OnStopClicked(); });
+}
+
+void QtProgram::RunCreatedHandler() {
+  numbers_.RegisterDropTarget();
+  core_.OnWindowCreated();
+}
+
+}  // namespace dialer

@@ -1,0 +1,82 @@
+// The Linux program put together: the core, the front end that carries out
+// what it asks, the window and its parts. Members are built in the order
+// written and gone in reverse, which is the program's order of life: the
+// window and its connections go first, then the exit step runs, then the core.
+#pragma once
+
+#include <QtGlobal>
+#include <exception>
+#include <functional>
+
+#include "core/program/dialer_program.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/number_list_controller.h"
+#include "qt/number_list_model.h"
+#include "qt/phone_link_server.h"
+#include "qt/qt_front_end.h"
+
+namespace dialer {
+
+// What tests and probes set; the program uses the defaults.
+struct QtProgramOptions {
+  // The phone link port; 0 takes any free one.
+  quint16 port = 12345;
+  // Null: real message boxes.
+  MessageBoxes* boxes = nullptr;
+  // Empty: the real file dialog and the host's own addresses.
+  OpenFileDialog openFileDialog;
+  std::function<TextList()> localAddresses;
+  // Runs at the end of the exit step.
+  std::function<void()> onExitStep;
+};
+
+class QtProgram {
+ public:
+  explicit QtProgram(QtProgramOptions options = {});
+  QtProgram(const QtProgram&) = delete;
+  QtProgram& operator=(const QtProgram&) = delete;
+
+  // The created handler: the window becomes the drop target and 编辑框_IP
+  // gets the PC's address.
+  void RunCreatedHandler();
+
+  MainWindow& Window() { return window_; }
+  DialerProgram& Core() { return core_; }
+  PhoneLinkServer& Server() { return server_; }
+  NumberListModel& Model() { return model_; }
+  NumberListController& Numbers() { return numbers_; }
+
+ private:
+  // Runs the exit step when it goes, unless an exception is unwinding the
+  // program's construction: an end that is not a normal one.
+  class ExitStep {
+   public:
+    ExitStep(DialerProgram& core, std::function<void()> onExitStep)
+        : core_(core), onExitStep_(std::move(onExitStep)) {}
+    ExitStep(const ExitStep&) = delete;
+    ExitStep& operator=(const ExitStep&) = delete;
+    ~ExitStep();
+
+   private:
+    DialerProgram& core_;
+    std::function<void()> onExitStep_;
+    int exceptionsAtStart_ = std::uncaught_exceptions();
+  };
+
+  void ConnectEvents();
+
+  MessageBoxes ownBoxes_;
+  QtFrontEnd frontEnd_;
+  DialerProgram core_;
+  ExitStep exitStep_;
+  MainWindow window_;
+  // The window's Qt children, so that the fatal-error guard silences them with
+  // it; declared after it, so that they are gone before it goes and none of
+  // them sees the window half torn down.
+  NumberListModel model_;
+  PhoneLinkServer server_;
+  NumberListController numbers_;
+};
+
+}  // namespace dialer

@@ -1,0 +1,39 @@
+// What the shell gives the window: the files of a drop, the open dialog, and
+// the thread's OLE services that the dialog wants. All three load their
+// libraries on first use.
+#pragma once
+
+#include <windows.h>
+// after windows.h
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace dialer::win32 {
+
+// Drops arrive as WM_DROPFILES wherever on the window (its controls
+// included) they are let go; DragAcceptFiles does no more than this.
+void AcceptDroppedFiles(HWND window, bool accept);
+
+// The paths of the drop, in the order the system lists them; the drop is
+// released.
+std::vector<std::filesystem::path> TakeDroppedFiles(HDROP drop);
+
+class ShellServices {
+ public:
+  ShellServices() = default;
+  ~ShellServices();
+  ShellServices(const ShellServices&) = delete;
+  ShellServices& operator=(const ShellServices&) = delete;
+
+  // GetOpenFileNameW, with the thread's OLE services set up first. False
+  // when cancelled or when the dialog cannot be shown.
+  bool ShowOpenDialog(OPENFILENAMEW& dialog);
+
+ private:
+  bool oleStarted_ = false;
+};
+
+}  // namespace dialer::win32

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Which layer may include what. The core includes the C++ standard library and
+# its own headers, nothing else: no toolkit, no operating system header, no
+# front end, no start-up. A front end includes nothing of the other one.
+# Usage: tests/layering_check.sh SRC_DIR   (exit 1 and a line per fault)
+set -euo pipefail
+src=${1:?usage: layering_check.sh SRC_DIR}
+[ -d "$src/core" ] || { echo "no core under $src"; exit 1; }
+
+# The headers of the C++ standard library (C++20), the C ones in their <c...> form.
+standard_headers="
+algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex concepts
+condition_variable coroutine deque exception execution filesystem format forward_list fstream
+functional future initializer_list iomanip ios iosfwd iostream istream iterator latch limits list
+locale map memory memory_resource mutex new numbers numeric optional ostream queue random ranges
+ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
+stdexcept stop_token streambuf string string_view strstream syncstream system_error thread tuple
+type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector version
+cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg cstddef
+cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype
+"
+declare -A standard=()
+for header in $standard_headers; do standard[$header]=1; done
+
+faults=0
+fault() {
+  echo "$1: $2"
+  faults=$((faults + 1))
+}
+
+# Prints "file:line:kind:name" for every include of the files under a folder;
+# kind is < or " (or ? for an include this check cannot read).
+includes_under() {
+  local folder=$1
+  [ -d "$folder" ] || return 0
+  find "$folder" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \
+    -o -name '*.inc' -o -name '*.rc' \) -print0 | sort -z |
+    xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include' |
+    sed -E 's/^([^:]+:[0-9]+):[[:space:]]*#[[:space:]]*include(_next)?[[:space:]]*/\1:/' |
+    while IFS= read -r line; do
+      local where=${line%%:*}
+      local rest=${line#*:}
+      where="$where:${rest%%:*}"
+      rest=${rest#*:}
+      case $rest in
+        \<*\>*) name=${rest#<}; echo "$where:<:${name%%>*}" ;;
+        \"*\"*) name=${rest#\"}; echo "$where:\":${name%%\"*}" ;;
+        *) echo "$where:?:$rest" ;;
+      esac
+    done
+}
+
+while IFS=: read -r file line kind name; do
+  at="${file#"$src"/}:$line"
+  case $kind in
+    '<') [ -n "${standard[$name]:-}" ] || fault "$at" "core includes <$name>, not of the C++ standard library" ;;
+    '"')
+      case $name in
+        core/*) ;;
+        qt/* | win32/* | start/*) fault "$at" "core includes the front end or start-up header \"$name\"" ;;
+        *) fault "$at" "core includes \"$name\"; core headers are included as \"core/...\"" ;;
+      esac
+      ;;
+    *) fault "$at" "core include this check cannot read: $name" ;;
+  esac
+done < <(includes_under "$src/core")
+
+check_front_end() {
+  local self=$1 other=$2
+  while IFS=: read -r file line kind name; do
+    at="${file#"$src"/}:$line"
+    case $name in
+      "$other"/*) fault "$at" "the $self front end includes the $other front end's \"$name\"" ;;
+    esac
+  done < <(includes_under "$src/$self")
+}
+check_front_end qt win32
+check_front_end win32 qt
+
+if [ "$faults" -gt 0 ]; then
+  echo "layering check: $faults include(s) out of place"
+  exit 1
+fi
+echo "layering check: every include in its place"
