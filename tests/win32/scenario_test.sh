@@ -50,11 +50,9 @@ drv_window_size() {
   line=$(probe window)
   echo "$line" | cut -f3,4 --output-delimiter=' '
 }
-drv_click() {
-  local ox oy
-  read -r _ _ _ _ ox oy _ < <(probe window)
-  xdotool mousemove $((ox + $1)) $((oy + $2)) click "${3:-1}"
-}
+# Without a window manager wine's X window of a top-level window is its
+# client area, as the toolkit's is on Linux.
+drv_click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; }
 # A box's window goes before the box lets go of the main window, and wine
 # without a window manager gives the window no activation back after a box:
 # no control has the focus and keys go nowhere until the user clicks it. A
