@@ -34,6 +34,7 @@ drv_window_size() {
 }
 drv_click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; }
 drv_activate_main() { :; }
+drv_focus_on() { return 2; }
 drv_box_window() { visible_window "$1"; }
 drv_box_text() { return 2; }
 # Any visible window of the program other than the main window.

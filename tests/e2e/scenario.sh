@@ -13,6 +13,8 @@
 #   drv_click X Y [BUTTON]      a click at a point of the main window's client area
 #   drv_activate_main           wait until the main window takes input again
 #                               after a box, and has the keyboard
+#   drv_focus_on NAME           whether the control of that design name has the
+#                               keyboard focus
 #   drv_box_window TITLE        the X window of a visible box with that title
 #   drv_box_text TITLE          the text of that box (\r\n as written)
 #   drv_dialog_window           the X window of the open file dialog or popup
@@ -149,8 +151,19 @@ step_link_box() {
 
 # A number typed into 编辑框_号码 and 按钮1: the phone gets that one dial and
 # plays its call.
+focus_on() {
+  local status=0
+  drv_focus_on "$1" || status=$?
+  [ $status = 0 ] || [ $status = 2 ]
+}
 step_test_dial() {
   drv_click "${number_edit[@]}"
+  # A click that comes while the window is being activated can be lost.
+  if ! wait_for 3 focus_on 编辑框_号码; then
+    echo "  (the click on 编辑框_号码 went unseen: clicking again)"
+    drv_click "${number_edit[@]}"
+    wait_for 5 focus_on 编辑框_号码 || fail "编辑框_号码 does not take the focus"
+  fi
   xdotool type --delay 5 "$1"
   drv_click "${test_button[@]}"
   wait_for 10 phone_said "^dial $1\$" || fail "the test dial did not reach the phone"
@@ -321,10 +334,11 @@ drop 5 more.txt
 cells 1 13800000001 13800000002 13800000003 张三 555
 esc_ends 0"
 
-# Chinese texts through every edge: a GBK file shown, copied as Unicode and
-# dialled as the same GBK bytes.
+# Chinese texts through every edge: the captions, a GBK file shown, copied as
+# Unicode and dialled as the same GBK bytes.
 readonly gbk_texts="\
 start
+controls_in_place
 phone_connects 1
 import_through_dialog gbk.txt 1
 cells 1 张三13800000001

@@ -58,9 +58,19 @@ drv_click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; }
 # no control has the focus and keys go nowhere until the user clicks it. A
 # click on its bare face (left of 按钮3) does that.
 main_enabled() { [ "$(probe enabled)" = 1 ]; }
+has_focus() { [ "$(probe focus)" != 0 ]; }
 drv_activate_main() {
   wait_for 10 main_enabled || fail "the main window stays disabled"
-  [ "$(probe focus)" != 0 ] || drv_click 10 100
+  has_focus || drv_click 10 100
+  wait_for 5 has_focus || fail "no control of the main window has the focus"
+}
+# The design names of the controls the walks type into, as window_ids.h
+# numbers them.
+drv_focus_on() {
+  case "$1" in
+    编辑框_号码) [ "$(probe focus)" = 1003 ] ;;
+    *) return 2 ;;
+  esac
 }
 drv_box_window() { window_titled "$1"; }
 drv_box_text() { probe boxes | awk -F'\t' -v t="$1" '$1 == t { print $2; exit }'; }
