@@ -1,20 +1,8 @@
-# The Windows build, cross-built with mingw-w64: the core and the Win32 front
-# end. Nothing of Qt is looked for or built here.
-
-add_library(dialer_warnings INTERFACE)
-target_compile_options(dialer_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
-add_library(dialer_strict INTERFACE)
-target_link_libraries(dialer_strict INTERFACE dialer_warnings)
-target_compile_options(dialer_strict INTERFACE -Wold-style-cast)
+# The Windows build, cross-built with mingw-w64: the Win32 front end over the
+# core the root already declared. Nothing of Qt is looked for or built here.
 
 # One .exe with nothing beside it: the C++ runtime and winpthread go inside.
 add_link_options(-static -static-libgcc -static-libstdc++)
-
-add_library(dialer_core STATIC)
-target_include_directories(dialer_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(dialer_core PRIVATE dialer_strict)
-add_subdirectory(${PROJECT_SOURCE_DIR}/src/core ${PROJECT_BINARY_DIR}/src/core)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/win32 ${PROJECT_BINARY_DIR}/src/win32)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/start/win32 ${PROJECT_BINARY_DIR}/src/start/win32)
