@@ -179,7 +179,24 @@ step_import_through_dialog() {
   sleep 0.3
   xdotool type --delay 2 "$(drv_dialog_path "$work/$1")"
   xdotool key Return
-  wait_for 10 no_dialog || fail "the file dialog did not close"
+  # A slow program (a sanitizer build) may still be completing the typed
+  # name when Return comes: the completion takes that Return. Once more,
+  # then the name typed afresh.
+  if ! wait_for 10 no_dialog; then
+    echo "  (the file dialog is still open: Return again)"
+    local dialog
+    dialog=$(drv_dialog_window) || true
+    [ -n "$dialog" ] && { xdotool windowfocus --sync "$dialog" || true; }
+    xdotool key Return
+    if ! wait_for 5 no_dialog; then
+      echo "  (still open: typing the name again)"
+      xdotool key ctrl+a
+      xdotool type --delay 5 "$(drv_dialog_path "$work/$1")"
+      sleep 0.5
+      xdotool key Return
+      wait_for 20 no_dialog || fail "the file dialog did not close"
+    fi
+  fi
   step_rows "$2"
 }
 
