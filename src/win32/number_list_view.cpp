@@ -46,13 +46,13 @@ bool NumberListView::Create(HWND parent, int id) {
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (int column = 0; column < kColumnCount; ++column) {
     std::wstring header = GbkToWide(kColumns[column].header);
-    LVCOLUMNW spec{};
-    spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    spec.fmt = kColumns[column].format;
-    spec.cx = kColumns[column].width;
-    spec.pszText = header.data();
-    spec.iSubItem = column;
-    if (ListView_InsertColumn(list_, column, &spec) != column) return false;
+    LVCOLUMNW columnInfo{};
+    columnInfo.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    columnInfo.fmt = kColumns[column].format;
+    columnInfo.cx = kColumns[column].width;
+    columnInfo.pszText = header.data();
+    columnInfo.iSubItem = column;
+    if (ListView_InsertColumn(list_, column, &columnInfo) != column) return false;
   }
   return SetWindowSubclass(list_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)) !=
          FALSE;
