@@ -71,7 +71,6 @@ class DialerProgram {
   int TimerPeriod() const { return timerPeriod_; }
   // Connections open now, oldest first.
   std::vector<Text> OpenConnections() const;
-  bool LinkBoxOpen() const { return linkBox_.open; }
 
  private:
   struct Connection {
