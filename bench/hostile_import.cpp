@@ -26,7 +26,9 @@ namespace {
 
 class SilentBoxes : public dialer::MessageBoxes {
  public:
-  int Show(std::string_view, int, std::string_view) override { return dialer::kResultOk; }
+  dialer::MessageResult Show(std::string_view, dialer::MessageButtons, std::string_view) override {
+    return dialer::MessageResult::Ok;
+  }
 };
 
 // Starts the peak resident size afresh, so that it shows the import only.

@@ -28,7 +28,9 @@ namespace {
 
 class SilentBoxes : public MessageBoxes {
  public:
-  int Show(std::string_view, int, std::string_view) override { return kResultOk; }
+  dialer::MessageResult Show(std::string_view, dialer::MessageButtons, std::string_view) override {
+    return MessageResult::Ok;
+  }
 };
 
 std::map<long, QString>& Files() {

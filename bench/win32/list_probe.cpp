@@ -33,7 +33,9 @@ int wmain(int argc, wchar_t** argv) {
     window = FindWindowW(dialer::win32::kMainWindowClass, nullptr);
     if (window == nullptr) Sleep(50);
   }
-  HWND list = window != nullptr ? GetDlgItem(window, dialer::win32::kIdList) : nullptr;
+  HWND list = window != nullptr
+                  ? GetDlgItem(window, dialer::win32::ControlIdOf(dialer::ControlRole::NumberList))
+                  : nullptr;
   if (list == nullptr) return 1;
   DWORD_PTR count = 0;
   for (;;) {

@@ -11,48 +11,53 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
 
-#include "core/text/fixed_texts.h"
 #include "qt/app_icon.h"
 #include "qt/gbk_codec.h"
 
 namespace dialer {
 namespace {
 
-constexpr int kOuterWidth = 392;
-constexpr int kOuterHeight = 442;
+const WindowDesign& Design() { return MainWindowDesign(); }
 
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(QString::fromUtf8(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view caption, int left,
-                        int top, int width, int height) {
-  auto* button =
-      Place(new QPushButton(GbkToMultiline(caption), parent), name, left, top, width, height);
-  // Enter presses no button, focused or not.
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, int left, int top,
-                  int width, int height) {
-  auto* label = Place(new QLabel(GbkToMultiline(caption), parent), name, left, top, width, height);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label->setWordWrap(false);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
-  // Drops land on the window, which imports files; the box takes none itself.
-  edit->setAcceptDrops(false);
-  return edit;
+QWidget* MakeControl(QWidget* parent, const ControlDesign& design) {
+  QWidget* control = nullptr;
+  switch (design.kind) {
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(GbkToQString(design.caption), parent);
+      // Drops land on the window, which imports files; the box takes none itself.
+      edit->setAcceptDrops(false);
+      control = edit;
+      break;
+    }
+    case ControlKind::Label: {
+      auto* label = new QLabel(GbkToMultiline(design.caption), parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      label->setWordWrap(false);
+      label->setTextFormat(Qt::PlainText);
+      control = label;
+      break;
+    }
+    case ControlKind::Button: {
+      auto* button = new QPushButton(GbkToMultiline(design.caption), parent);
+      // Enter presses no button, focused or not.
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      control = button;
+      break;
+    }
+    case ControlKind::List: {
+      auto* view = new QTableView(parent);
+      view->setTabKeyNavigation(false);  // Tab leaves the list like any control
+      control = view;
+      break;
+    }
+  }
+  control->setObjectName(QString::fromUtf8(design.name));
+  control->setGeometry(design.rect.left, design.rect.top, design.rect.width, design.rect.height);
+  return control;
 }
 
 }  // namespace
@@ -60,61 +65,77 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
 MainWindow::MainWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setWindowTitle(GbkToQString(texts::kWindowCaption));
+  setWindowTitle(GbkToQString(Design().caption));
   setWindowIcon(AppIcon());
-  setFixedSize(kOuterWidth, kOuterHeight);
+  setFixedSize(Design().outerWidth, Design().outerHeight);
   CreateControls();
+  CreateMenu();
 
   // The window sees every key first (Esc closes it from any control). Popups
   // such as the list's menu are windows of their own and keep their keys.
   for (QWidget* child : findChildren<QWidget*>())
     if (child->window() == this) child->installEventFilter(this);
-  addressEdit->setFocus(Qt::OtherFocusReason);
+  Control(Design().firstFocus)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::CreateControls() {
-  // Creation order of the design, which is also the tab order.
-  addressEdit = MakeEdit(this, names::kAddressEdit, 116, 7, 124, 24);
-  addressLabel = MakeLabel(this, names::kAddressLabel, texts::kLabel1Caption, 4, 7, 104, 24);
-  numberEdit = MakeEdit(this, names::kNumberEdit, 117, 48, 124, 24);
-  testDialButton =
-      MakeButton(this, names::kTestDialButton, texts::kButton1Caption, 260, 48, 104, 24);
-  addressListButton =
-      MakeButton(this, names::kAddressListButton, texts::kButton2Caption, 260, 7, 104, 24);
-  numberLabel = MakeLabel(this, names::kNumberLabel, texts::kLabel2Caption, 32, 45, 56, 24);
-  importButton = MakeButton(this, names::kImportButton, texts::kButton3Caption, 32, 89, 280, 24);
-  numberList = Place(new QTableView(this), names::kNumberList, 16, 130, 280, 224);
-  numberList->setTabKeyNavigation(false);  // Tab leaves the list like any control
-  statusLabel = MakeLabel(this, names::kStatusLabel, texts::kStatusUnknown, 104, 372, 128, 24);
-  startButton = MakeButton(this, names::kStartButton, texts::kButton4Caption, 320, 128, 24, 224);
+  std::vector<std::pair<int, QWidget*>> tabOrder;
+  for (const ControlDesign& design : Design().controls) {
+    QWidget* control = MakeControl(this, design);
+    controls_.push_back(control);
+    if (design.tabOrder > 0) tabOrder.emplace_back(design.tabOrder, control);
+  }
+  std::sort(tabOrder.begin(), tabOrder.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
+    setTabOrder(tabOrder[i].second, tabOrder[i + 1].second);
+
+  addressEdit = qobject_cast<QLineEdit*>(Control(ControlRole::AddressEdit));
+  numberEdit = qobject_cast<QLineEdit*>(Control(ControlRole::NumberEdit));
+  testDialButton = qobject_cast<QPushButton*>(Control(ControlRole::TestDialButton));
+  addressListButton = qobject_cast<QPushButton*>(Control(ControlRole::AddressListButton));
+  importButton = qobject_cast<QPushButton*>(Control(ControlRole::ImportButton));
+  numberList = qobject_cast<QTableView*>(Control(ControlRole::NumberList));
+  statusLabel = qobject_cast<QLabel*>(Control(ControlRole::StatusLabel));
+  startButton = qobject_cast<QPushButton*>(Control(ControlRole::StartButton));
+  stopButton = qobject_cast<QPushButton*>(Control(ControlRole::StopButton));
+
   timer = new QTimer(this);
-  timer->setObjectName(QString::fromUtf8(names::kTimer));
-  creditLabel = MakeLabel(this, names::kCreditLabel, texts::kLabel4Caption, 248, 392, 128, 24);
-  stopButton = MakeButton(this, names::kStopButton, texts::kButton5Caption, 328, 88, 48, 32);
+  timer->setObjectName(QString::fromUtf8(Design().timerName));
+}
 
-  // 菜单 never shows on the window; its two items make the list's popup.
-  menu = new QMenu(GbkToQString(texts::kMenuCaption), this);
-  menu->setObjectName(QString::fromUtf8(names::kMenu));
-  markAction = menu->addAction(GbkToQString(texts::kMenuMarkCaption));
-  markAction->setObjectName(QString::fromUtf8(names::kMark));
-  copyAction = menu->addAction(GbkToQString(texts::kMenuCopyCaption));
-  copyAction->setObjectName(QString::fromUtf8(names::kCopy));
+void MainWindow::CreateMenu() {
+  // 菜单 never shows on the window; its items make the list's popup.
+  menu = new QMenu(GbkToQString(Design().menuCaption), this);
+  menu->setObjectName(QString::fromUtf8(Design().menuName));
+  for (const MenuItemDesign& item : Design().menuItems) {
+    QAction* action = menu->addAction(GbkToQString(item.caption));
+    action->setObjectName(QString::fromUtf8(item.name));
+    menuActions.push_back(action);
+  }
+}
 
-  QWidget* order[] = {addressEdit,  numberEdit, testDialButton, addressListButton,
-                      importButton, numberList, startButton,    stopButton};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+QWidget* MainWindow::Control(ControlRole role) const {
+  return controls_[static_cast<std::size_t>(ControlIndex(role))];
+}
+
+QAction* MainWindow::MenuAction(MenuCommand command) const {
+  const auto items = Design().menuItems;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].command == command) return menuActions[i];
+  return nullptr;
 }
 
 void MainWindow::PlaceOnScreen() {
   // The design gives the outer size; the client area is what the frame leaves.
   QMargins frame;
   if (QWindow* handle = windowHandle()) frame = handle->frameMargins();
-  setFixedSize(kOuterWidth - frame.left() - frame.right(),
-               kOuterHeight - frame.top() - frame.bottom());
+  const int width = Design().outerWidth;
+  const int height = Design().outerHeight;
+  setFixedSize(width - frame.left() - frame.right(), height - frame.top() - frame.bottom());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
-    move(area.left() + (area.width() - kOuterWidth) / 2,
-         area.top() + (area.height() - kOuterHeight) / 2);
+    move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2);
   }
 }
 
@@ -124,7 +145,7 @@ void MainWindow::FitToFrame() {
   if (fittedToFrame_ || windowHandle() == nullptr) return;
   if (windowHandle()->frameMargins().isNull()) return;
   fittedToFrame_ = true;
-  if (frameGeometry().size() != QSize(kOuterWidth, kOuterHeight)) PlaceOnScreen();
+  if (frameGeometry().size() != QSize(Design().outerWidth, Design().outerHeight)) PlaceOnScreen();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

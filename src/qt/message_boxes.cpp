@@ -8,19 +8,21 @@
 
 namespace dialer {
 
-int MessageBoxes::Show(std::string_view text, int buttons, std::string_view title) {
+MessageResult MessageBoxes::Show(std::string_view text, MessageButtons buttons,
+                                 std::string_view title) {
   const QMessageBox::StandardButtons shown =
-      buttons == kButtonsOkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+      buttons == MessageButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
   QMessageBox box(QMessageBox::NoIcon, GbkToQString(title), GbkToMultiline(text), shown);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
-  box.setEscapeButton(buttons == kButtonsOkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+  box.setEscapeButton(buttons == MessageButtons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
   open_.emplace_back(&box);
   box.exec();
   std::erase_if(open_, [&box](const QPointer<QMessageBox>& open) {
     return open.isNull() || open.data() == &box;
   });
-  return box.clickedButton() == box.button(QMessageBox::Cancel) ? kResultCancel : kResultOk;
+  return box.clickedButton() == box.button(QMessageBox::Cancel) ? MessageResult::Cancel
+                                                                : MessageResult::Ok;
 }
 
 bool MessageBoxes::ChangeInnermost(std::string_view text) {

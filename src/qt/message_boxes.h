@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/program/front_end.h"
+
 class QMessageBox;
 
 namespace dialer {
@@ -18,9 +20,9 @@ class MessageBoxes {
   MessageBoxes& operator=(const MessageBoxes&) = delete;
   virtual ~MessageBoxes() = default;
 
-  // Shows the box and waits for a button: kResultOk or kResultCancel (Esc and
+  // Shows the box and waits for a button: OK or Cancel (Esc and
   // the close button count as Cancel where there is one, else as OK).
-  virtual int Show(std::string_view text, int buttons, std::string_view title);
+  virtual MessageResult Show(std::string_view text, MessageButtons buttons, std::string_view title);
   // Gives the innermost box still open this text; false when none is open.
   virtual bool ChangeInnermost(std::string_view text);
 

@@ -19,15 +19,16 @@
 
 #include "core/numbers/number_list.h"
 #include "core/program/dialer_program.h"
-#include "core/text/fixed_texts.h"
+#include "core/program/window_design.h"
 #include "qt/gbk_codec.h"
 #include "qt/main_window.h"
 #include "qt/number_list_model.h"
+#include "qt/save_file_dialog.h"
 
 namespace dialer {
 namespace {
 
-constexpr int kColumnWidths[kColumnCount] = {40, 120, 50, 50};
+const WindowDesign& Design() { return MainWindowDesign(); }
 
 // Like a list view that does not show its selection always: the selected row
 // is highlighted only while the list has the keyboard focus. The style paints
@@ -53,18 +54,13 @@ QString RunOpenFileDialog(QWidget* parent, const QString& initialFile) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(GbkToQString(texts::kFileFilterName) + QStringLiteral(" (*.txt)"));
+  QStringList filters;
+  for (const FileFilter& filter : Design().openFilters) filters << NameFilter(filter);
+  dialog.setNameFilters(filters);
   if (!initialFile.isEmpty()) dialog.selectFile(initialFile);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();
-}
-
-// The same bytes the system gave the dialog or the drop, not a re-encoding.
-std::filesystem::path NativePath(const QString& path) {
-  const QByteArray local = QFile::encodeName(path);
-  return std::filesystem::path(
-      std::string(local.constData(), static_cast<std::size_t>(local.size())));
 }
 
 bool LocalFilesOnly(const QMimeData* mime) {
@@ -139,8 +135,8 @@ void NumberListController::SetUpView(NumberListModel& model) {
   header->setHighlightSections(false);
   header->setSortIndicatorShown(false);
   header->setStretchLastSection(false);
-  for (int column = 0; column < kColumnCount; ++column)
-    view->setColumnWidth(column, kColumnWidths[column]);
+  for (std::size_t column = 0; column < Design().columns.size(); ++column)
+    view->setColumnWidth(static_cast<int>(column), Design().columns[column].width);
 
   view->installEventFilter(this);
   view->viewport()->installEventFilter(this);
@@ -157,15 +153,14 @@ int NumberListController::SelectedRow() const {
 }
 
 void NumberListController::ImportNumberFile(const QString& path) {
-  if (!path.isEmpty()) program_.ImportNumberFile(NativePath(path));
+  if (!path.isEmpty()) program_.OnNumberFileChosen(NativePath(path));
 }
 
 void NumberListController::ImportThroughDialog() {
-  const QString chosen = openFileDialog_ ? openFileDialog_(&window_, lastChosenFile_)
-                                         : RunOpenFileDialog(&window_, lastChosenFile_);
-  if (chosen.isEmpty()) return;
-  lastChosenFile_ = chosen;
-  ImportNumberFile(chosen);
+  const QString lastChosen = QtPath(program_.LastChosenFile());
+  const QString chosen = openFileDialog_ ? openFileDialog_(&window_, lastChosen)
+                                         : RunOpenFileDialog(&window_, lastChosen);
+  if (!chosen.isEmpty()) ImportNumberFile(chosen);
 }
 
 bool NumberListController::HandleDrag(QEvent* event) {
@@ -210,7 +205,7 @@ bool NumberListController::eventFilter(QObject* watched, QEvent* event) {
 
 void NumberListController::HandleRightPress(const QMouseEvent& press) {
   const QPoint at = press.position().toPoint();
-  ShowPopup(press.globalPosition().toPoint());
+  ShowPopup(press.globalPosition().toPoint(), window_.numberList->indexAt(at).isValid());
   SelectRowAt(at);
 }
 
@@ -232,18 +227,19 @@ void NumberListController::SelectRowAt(const QPoint& viewportPosition) {
   view->setAutoScroll(autoScroll);
 }
 
-void NumberListController::ShowPopup(const QPoint& screenPosition) {
+void NumberListController::ShowPopup(const QPoint& screenPosition, bool onRow) {
+  const auto items = Design().menuItems;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    window_.menuActions[i]->setEnabled(onRow || !items[i].needsRow);
   QAction* chosen = window_.menu->exec(screenPosition);
-  // The command runs once the press that opened the menu has selected its row.
-  if (chosen == window_.markAction)
-    QMetaObject::invokeMethod(this, &NumberListController::MarkSelectedRow, Qt::QueuedConnection);
-  else if (chosen == window_.copyAction)
-    QMetaObject::invokeMethod(this, &NumberListController::CopySelectedNumber,
-                              Qt::QueuedConnection);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (chosen != window_.menuActions[i]) continue;
+    // The command runs once the press that opened the menu has selected its row.
+    const MenuCommand command = items[i].command;
+    QMetaObject::invokeMethod(
+        this, [this, command] { program_.OnMenuCommand(command, SelectedRow()); },
+        Qt::QueuedConnection);
+  }
 }
-
-void NumberListController::MarkSelectedRow() { program_.OnMarkChosen(SelectedRow()); }
-
-void NumberListController::CopySelectedNumber() { program_.OnCopyChosen(SelectedRow()); }
 
 }  // namespace dialer

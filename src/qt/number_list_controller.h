@@ -46,16 +46,13 @@ class NumberListController : public QObject {
   void ImportThroughDialog();
   bool HandleDrag(QEvent* event);
   void HandleRightPress(const QMouseEvent& press);
-  void ShowPopup(const QPoint& screenPosition);
+  // Items that need a row are offered only when the press was on one.
+  void ShowPopup(const QPoint& screenPosition, bool onRow);
   void SelectRowAt(const QPoint& viewportPosition);
-  void MarkSelectedRow();
-  void CopySelectedNumber();
 
   MainWindow& window_;
   DialerProgram& program_;
   OpenFileDialog openFileDialog_;
-  // The dialog offers the file chosen last as its initial file.
-  QString lastChosenFile_;
 };
 
 }  // namespace dialer

@@ -1,22 +1,20 @@
 #include "qt/number_list_model.h"
 
-#include "core/text/fixed_texts.h"
+#include "core/program/window_design.h"
 #include "qt/gbk_codec.h"
 
 namespace dialer {
 namespace {
 
-struct ColumnLook {
-  std::string_view header;
-  Qt::Alignment alignment;
-};
+const WindowDesign& Design() { return MainWindowDesign(); }
 
-const ColumnLook kColumns[kColumnCount] = {
-    {texts::kHeaderSerial, Qt::AlignLeft | Qt::AlignVCenter},
-    {texts::kHeaderNumber, Qt::AlignCenter},
-    {texts::kHeaderStatus, Qt::AlignCenter},
-    {texts::kHeaderMark, Qt::AlignCenter},
-};
+QVariant Alignment(int column) {
+  const Qt::Alignment alignment =
+      Design().columns[static_cast<std::size_t>(column)].alignment == ColumnAlignment::Center
+          ? Qt::AlignCenter
+          : Qt::AlignLeft | Qt::AlignVCenter;
+  return QVariant::fromValue(alignment);
+}
 
 }  // namespace
 
@@ -35,9 +33,9 @@ QVariant NumberListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shownRows_) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return GbkToQString(rows_.CellTextUpTo(index.row(), index.column(), kShownBytes));
+      return GbkToQString(rows_.CellTextUpTo(index.row(), index.column(), Design().shownCellBytes));
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(kColumns[index.column()].alignment);
+      return Alignment(index.column());
     default:
       return {};
   }
@@ -47,9 +45,9 @@ QVariant NumberListModel::headerData(int section, Qt::Orientation orientation, i
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return GbkToQString(kColumns[section].header);
+      return GbkToQString(Design().columns[static_cast<std::size_t>(section)].header);
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(kColumns[section].alignment);
+      return Alignment(section);
     default:
       return {};
   }

@@ -25,11 +25,6 @@ class NumberListModel final : public QAbstractTableModel {
   void RowsAppended();
   void CellChanged(int row, int column);
 
-  // The most of a cell the list shows: far more than its widest column can
-  // hold, and little enough that a cell of millions of bytes is painted as
-  // quickly as any other. Copy and dial take the whole text.
-  static constexpr std::size_t kShownBytes = 512;
-
  private:
   const RowStore& rows_;
   // What the view has been told of; the rows run ahead of it until the

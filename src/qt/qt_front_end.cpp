@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTimer>
 
 #include "qt/diagnostics.h"
@@ -14,13 +16,16 @@
 #include "qt/message_boxes.h"
 #include "qt/number_list_model.h"
 #include "qt/phone_link_server.h"
+#include "qt/save_file_dialog.h"
 
 namespace dialer {
 
-QtFrontEnd::QtFrontEnd(MessageBoxes& boxes, std::function<TextList()> localAddresses)
-    : boxes_(boxes), localAddresses_(std::move(localAddresses)) {}
+QtFrontEnd::QtFrontEnd(MessageBoxes& boxes, QtFrontEndSeams seams)
+    : boxes_(boxes), seams_(std::move(seams)) {}
 
 void QtFrontEnd::Attach(MainWindow& window, NumberListModel& model, PhoneLinkServer& server) {
+  window_ = &window;
+  list_ = window.numberList;
   statusLabel_ = window.statusLabel;
   addressEdit_ = window.addressEdit;
   timer_ = window.timer;
@@ -28,7 +33,8 @@ void QtFrontEnd::Attach(MainWindow& window, NumberListModel& model, PhoneLinkSer
   server_ = &server;
 }
 
-int QtFrontEnd::ShowMessage(std::string_view text, int buttons, std::string_view title) {
+MessageResult QtFrontEnd::ShowMessage(std::string_view text, MessageButtons buttons,
+                                      std::string_view title) {
   return boxes_.Show(text, buttons, title);
 }
 
@@ -62,6 +68,38 @@ void QtFrontEnd::CellChanged(int row, int column) {
   if (model_) model_->CellChanged(row, column);
 }
 
+void QtFrontEnd::ShowRow(int row) {
+  if (!list_ || row < 0 || row >= list_->model()->rowCount()) return;
+  const QModelIndex index = list_->model()->index(row, 0);
+  list_->scrollTo(index, QAbstractItemView::EnsureVisible);
+  list_->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool QtFrontEnd::IsRowVisible(int row) {
+  if (!list_ || row < 0 || row >= list_->model()->rowCount()) return false;
+  const QRect rect = list_->visualRect(list_->model()->index(row, 0));
+  return rect.isValid() && rect.intersects(list_->viewport()->rect());
+}
+
+std::filesystem::path QtFrontEnd::ChooseSaveFile(const SaveFileRequest& request) {
+  if (seams_.saveFileDialog) return seams_.saveFileDialog(window_, request);
+  return RunSaveFileDialog(window_, request);
+}
+
+std::filesystem::path QtFrontEnd::DataFolder() {
+  std::filesystem::path folder = seams_.dataFolder;
+  if (folder.empty()) {
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (own.isEmpty()) return {};
+    folder = NativePath(own);
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder, error)) return {};
+  return folder;
+}
+
 void QtFrontEnd::SetClipboardText(std::string_view text) {
   auto* mime = new QMimeData;
   mime->setText(GbkToQString(text));
@@ -71,7 +109,7 @@ void QtFrontEnd::SetClipboardText(std::string_view text) {
 }
 
 TextList QtFrontEnd::LocalAddresses() {
-  return localAddresses_ ? localAddresses_() : LocalAddressList();
+  return seams_.localAddresses ? seams_.localAddresses() : LocalAddressList();
 }
 
 Text QtFrontEnd::Utf16ToGbk(std::u16string_view units) { return dialer::Utf16ToGbk(units); }

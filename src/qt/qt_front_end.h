@@ -10,7 +10,9 @@
 
 class QLabel;
 class QLineEdit;
+class QTableView;
 class QTimer;
+class QWidget;
 
 namespace dialer {
 
@@ -23,32 +25,51 @@ class PhoneLinkServer;
 // beside the plain text that other programs read.
 inline constexpr const char* kGbkTextMimeType = "text/plain;charset=GBK";
 
+// The save dialog: returns the chosen path, or an empty one when cancelled.
+// Tests answer it from a script.
+using SaveFileDialog =
+    std::function<std::filesystem::path(QWidget* parent, const SaveFileRequest& request)>;
+
+// What the front end takes from start-up; empty members mean the real thing.
+struct QtFrontEndSeams {
+  std::function<TextList()> localAddresses;
+  SaveFileDialog saveFileDialog;
+  // The data folder; empty: the user's own for the program.
+  std::filesystem::path dataFolder;
+};
+
 class QtFrontEnd final : public FrontEnd {
  public:
-  // An empty address lookup means the host's own.
-  QtFrontEnd(MessageBoxes& boxes, std::function<TextList()> localAddresses);
+  QtFrontEnd(MessageBoxes& boxes, QtFrontEndSeams seams);
 
   // The window's controls, its list model and its server once they exist.
   // What the program asks of them before then or after they are gone does
   // nothing.
   void Attach(MainWindow& window, NumberListModel& model, PhoneLinkServer& server);
 
-  int ShowMessage(std::string_view text, int buttons, std::string_view title) override;
+  MessageResult ShowMessage(std::string_view text, MessageButtons buttons,
+                            std::string_view title) override;
   bool ChangeOpenMessage(std::string_view text) override;
+  std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override;
   void SetStatusText(std::string_view text) override;
   void SetAddressText(std::string_view text) override;
   void SetTimerPeriod(int milliseconds) override;
   bool SendToClient(std::string_view client, std::string_view bytes) override;
   void RowsAppended(int firstRow, int count) override;
   void CellChanged(int row, int column) override;
+  void ShowRow(int row) override;
+  bool IsRowVisible(int row) override;
   void SetClipboardText(std::string_view text) override;
   TextList LocalAddresses() override;
   Text Utf16ToGbk(std::u16string_view units) override;
+  std::filesystem::path DataFolder() override;
   void Diagnostic(std::string_view line) override;
 
  private:
   MessageBoxes& boxes_;
-  std::function<TextList()> localAddresses_;
+  QtFrontEndSeams seams_;
+  QPointer<QWidget> window_;
+  QPointer<QTableView> list_;
   QPointer<QLabel> statusLabel_;
   QPointer<QLineEdit> addressEdit_;
   QPointer<QTimer> timer_;

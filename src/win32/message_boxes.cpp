@@ -48,11 +48,11 @@ LRESULT CALLBACK WatchBoxCreation(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int MessageBoxes::Show(std::string_view text, int buttons, std::string_view title) {
+MessageResult MessageBoxes::Show(std::string_view text, MessageButtons buttons,
+                                 std::string_view title) {
   const std::wstring wideText = GbkToWide(text);
   const std::wstring wideTitle = GbkToWide(title);
-  UINT style = static_cast<UINT>(buttons);
-  if ((style & MB_SYSTEMMODAL) == 0) style |= MB_TASKMODAL;
+  const UINT style = MB_TASKMODAL | (buttons == MessageButtons::OkCancel ? MB_OKCANCEL : MB_OK);
 
   const std::size_t slot = open_.size();
   open_.push_back(nullptr);
@@ -66,8 +66,8 @@ int MessageBoxes::Show(std::string_view text, int buttons, std::string_view titl
 
   if (tPending.boxes == this && tPending.slot == slot) EndSearch();
   open_.resize(slot);
-  // IDOK is 1, IDCANCEL 2, ...; a box that could not be shown counts as OK.
-  return pressed > 0 ? pressed - 1 : 0;
+  // A box that could not be shown counts as OK.
+  return pressed == IDCANCEL ? MessageResult::Cancel : MessageResult::Ok;
 }
 
 void MessageBoxes::Found(std::size_t slot, HWND box) {

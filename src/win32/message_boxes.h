@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/program/front_end.h"
+
 namespace dialer::win32 {
 
 class MessageBoxes {
@@ -16,10 +18,9 @@ class MessageBoxes {
   MessageBoxes(const MessageBoxes&) = delete;
   MessageBoxes& operator=(const MessageBoxes&) = delete;
 
-  // GBK text and title; `buttons` is the box's style (0 OK, 1 OK and Cancel).
-  // Returns 0 for OK, 1 for Cancel, and so on in the order of the system's
-  // IDOK, IDCANCEL, IDABORT, ... less one.
-  int Show(std::string_view text, int buttons, std::string_view title);
+  // GBK text and title. Esc and the close button give Cancel where the box
+  // has it.
+  MessageResult Show(std::string_view text, MessageButtons buttons, std::string_view title);
   // Puts another text into the innermost box Show has open. False when none
   // is open or the box is not found.
   bool ChangeInnermost(std::string_view text);

@@ -1,26 +1,21 @@
 #include "win32/number_list_view.h"
 
+#include <windowsx.h>
+
 #include <utility>
 
-#include "core/text/fixed_texts.h"
+#include "core/program/window_design.h"
 #include "win32/dpi.h"
 #include "win32/gbk_codec.h"
 
 namespace dialer::win32 {
 namespace {
 
-struct ColumnDesign {
-  std::string_view header;
-  int width;
-  int format;
-};
+const WindowDesign& Design() { return MainWindowDesign(); }
 
-const ColumnDesign kColumns[kColumnCount] = {
-    {texts::kHeaderSerial, 40, LVCFMT_LEFT},
-    {texts::kHeaderNumber, 120, LVCFMT_CENTER},
-    {texts::kHeaderStatus, 50, LVCFMT_CENTER},
-    {texts::kHeaderMark, 50, LVCFMT_CENTER},
-};
+int Format(ColumnAlignment alignment) {
+  return alignment == ColumnAlignment::Center ? LVCFMT_CENTER : LVCFMT_LEFT;
+}
 
 constexpr UINT_PTR kSubclassId = 1;
 
@@ -44,12 +39,13 @@ bool NumberListView::Create(HWND parent, int id) {
                           nullptr);
   if (list_ == nullptr) return false;
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  for (int column = 0; column < kColumnCount; ++column) {
-    std::wstring header = GbkToWide(kColumns[column].header);
+  for (int column = 0; column < static_cast<int>(Design().columns.size()); ++column) {
+    const ColumnDesign& design = Design().columns[static_cast<std::size_t>(column)];
+    std::wstring header = GbkToWide(design.header);
     LVCOLUMNW columnInfo{};
     columnInfo.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    columnInfo.fmt = kColumns[column].format;
-    columnInfo.cx = kColumns[column].width;
+    columnInfo.fmt = Format(design.alignment);
+    columnInfo.cx = design.width;
     columnInfo.pszText = header.data();
     columnInfo.iSubItem = column;
     if (ListView_InsertColumn(list_, column, &columnInfo) != column) return false;
@@ -59,8 +55,9 @@ bool NumberListView::Create(HWND parent, int id) {
 }
 
 void NumberListView::ApplyDpi(UINT dpi) {
-  for (int column = 0; column < kColumnCount; ++column)
-    ListView_SetColumnWidth(list_, column, Scale(kColumns[column].width, dpi));
+  for (std::size_t column = 0; column < Design().columns.size(); ++column)
+    ListView_SetColumnWidth(list_, static_cast<int>(column),
+                            Scale(Design().columns[column].width, dpi));
 }
 
 void NumberListView::SetRowCount(int rows) {
@@ -71,6 +68,28 @@ void NumberListView::SetRowCount(int rows) {
 void NumberListView::RedrawRow(int row) { ListView_RedrawItems(list_, row, row); }
 
 int NumberListView::SelectedRow() const { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
+
+void NumberListView::ShowRow(int row) {
+  if (row < 0 || row >= ListView_GetItemCount(list_)) return;
+  ListView_EnsureVisible(list_, row, FALSE);
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+bool NumberListView::IsRowVisible(int row) const {
+  if (row < 0 || row >= ListView_GetItemCount(list_)) return false;
+  RECT item{};
+  RECT client{};
+  RECT both{};
+  if (!ListView_GetItemRect(list_, row, &item, LVIR_BOUNDS)) return false;
+  GetClientRect(list_, &client);
+  // The header covers the top of the client area.
+  if (HWND header = ListView_GetHeader(list_)) {
+    RECT headerRect{};
+    if (GetWindowRect(header, &headerRect)) client.top += headerRect.bottom - headerRect.top;
+  }
+  return IntersectRect(&both, &item, &client) != FALSE;
+}
 
 bool NumberListView::OnNotify(const NMHDR& header, LRESULT& result) {
   if (header.hwndFrom != list_) return false;
@@ -101,7 +120,8 @@ int NumberListView::FindRow(const NMLVFINDITEMW& find) const {
   const int steps = (find.lvfi.flags & LVFI_WRAP) != 0 ? count : count - start;
   for (int step = 0; step < steps; ++step) {
     const int row = (start + step) % count;
-    const std::wstring text = GbkToWide(rows_.CellTextUpTo(row, SerialColumn, kShownBytes));
+    const std::wstring text =
+        GbkToWide(rows_.CellTextUpTo(row, SerialColumn, Design().shownCellBytes));
     if (text.size() >= wanted.size() &&
         CompareStringOrdinal(text.data(), static_cast<int>(wanted.size()), wanted.data(),
                              static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL)
@@ -112,7 +132,7 @@ int NumberListView::FindRow(const NMLVFINDITEMW& find) const {
 
 void NumberListView::FillCell(LVITEMW& item) {
   if ((item.mask & LVIF_TEXT) == 0) return;
-  cell_ = GbkToWide(rows_.CellTextUpTo(item.iItem, item.iSubItem, kShownBytes));
+  cell_ = GbkToWide(rows_.CellTextUpTo(item.iItem, item.iSubItem, Design().shownCellBytes));
   // The control copies the text before it asks again.
   item.pszText = cell_.data();
 }
@@ -130,7 +150,10 @@ LRESULT NumberListView::OnRightButtonDown(UINT message, WPARAM wParam, LPARAM lP
   // chosen command comes last, queued, so it reads the selection the press
   // left. The button went up while the menu was open, so the list is told
   // so, or it would wait for it to start a drag.
-  const int command = popupMenu_ ? popupMenu_() : 0;
+  LVHITTESTINFO hit{};
+  hit.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const bool onRow = ListView_HitTest(list_, &hit) >= 0 && (hit.flags & LVHT_ONITEM) != 0;
+  const int command = popupMenu_ ? popupMenu_(onRow) : 0;
   HWND list = list_;
   if (!IsWindow(list)) return 0;
   PostMessageW(list, WM_RBUTTONUP, wParam & ~static_cast<WPARAM>(MK_RBUTTON), lParam);

@@ -16,12 +16,9 @@ namespace dialer::win32 {
 
 class NumberListView {
  public:
-  // Most bytes of a cell that are shown: a narrow column shows only the start
-  // of a long line, and no more needs converting.
-  static constexpr std::size_t kShownBytes = 512;
-
-  // Shows the popup menu at the pointer and returns the chosen command, or 0.
-  using PopupMenu = std::function<int()>;
+  // Shows the popup menu at the pointer and returns the chosen command, or 0;
+  // told whether the press was on a row.
+  using PopupMenu = std::function<int(bool onRow)>;
 
   NumberListView(const RowStore& rows, PopupMenu popupMenu);
   ~NumberListView();
@@ -39,6 +36,9 @@ class NumberListView {
   void RedrawRow(int row);
   // -1 when no row is selected.
   int SelectedRow() const;
+  // Scrolls the row into view and makes it the selected one.
+  void ShowRow(int row);
+  bool IsRowVisible(int row) const;
 
   // The parent's WM_NOTIFY from this list; true when it answered it.
   bool OnNotify(const NMHDR& header, LRESULT& result);

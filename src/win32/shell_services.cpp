@@ -40,15 +40,26 @@ ShellServices::~ShellServices() {
     oleUninitialize();
 }
 
-bool ShellServices::ShowOpenDialog(OPENFILENAMEW& dialog) {
+void ShellServices::StartOle() {
   using OleInitializeFunction = HRESULT(WINAPI*)(LPVOID);
+  if (oleStarted_) return;
+  // The dialogs host shell views, which want the thread's OLE services.
+  if (const auto oleInitialize =
+          SystemFunction<OleInitializeFunction>(L"ole32.dll", "OleInitialize"))
+    oleStarted_ = SUCCEEDED(oleInitialize(nullptr));
+}
+
+bool ShellServices::ShowSaveDialog(OPENFILENAMEW& dialog) {
+  using GetSaveFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
+  StartOle();
+  static const auto getSaveFileName =
+      SystemFunction<GetSaveFileNameFunction>(L"comdlg32.dll", "GetSaveFileNameW");
+  return getSaveFileName != nullptr && getSaveFileName(&dialog) != FALSE;
+}
+
+bool ShellServices::ShowOpenDialog(OPENFILENAMEW& dialog) {
   using GetOpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
-  if (!oleStarted_) {
-    // The dialog hosts shell views, which want the thread's OLE services.
-    if (const auto oleInitialize =
-            SystemFunction<OleInitializeFunction>(L"ole32.dll", "OleInitialize"))
-      oleStarted_ = SUCCEEDED(oleInitialize(nullptr));
-  }
+  StartOle();
   static const auto getOpenFileName =
       SystemFunction<GetOpenFileNameFunction>(L"comdlg32.dll", "GetOpenFileNameW");
   return getOpenFileName != nullptr && getOpenFileName(&dialog) != FALSE;

@@ -31,8 +31,12 @@ class ShellServices {
   // GetOpenFileNameW, with the thread's OLE services set up first. False
   // when cancelled or when the dialog cannot be shown.
   bool ShowOpenDialog(OPENFILENAMEW& dialog);
+  // GetSaveFileNameW, likewise.
+  bool ShowSaveDialog(OPENFILENAMEW& dialog);
 
  private:
+  void StartOle();
+
   bool oleStarted_ = false;
 };
 

@@ -4,36 +4,26 @@
 // controls by these, so they do not change lightly.
 #pragma once
 
+#include "core/program/window_design.h"
+
 namespace dialer::win32 {
 
 // The main window's class (FindWindowW(kMainWindowClass, nullptr)). Under wine
 // the X11 window class is the program file's name, batch-dialer.exe.
 inline constexpr wchar_t kMainWindowClass[] = L"BatchDialerMainWindow";
 
-// Controls of the main window, in the order they are created, which is also
-// the order Tab moves through those that take the focus. 1 and 2 stay unused:
-// the dialog keys send them as IDOK and IDCANCEL.
-enum ControlId : int {
-  kIdIpEdit = 1001,      // 编辑框_IP
-  kIdLabel1 = 1002,      // 标签1
-  kIdNumberEdit = 1003,  // 编辑框_号码
-  kIdButton1 = 1004,     // 按钮1, test dial
-  kIdButton2 = 1005,     // 按钮2, the address list
-  kIdLabel2 = 1006,      // 标签2
-  kIdButton3 = 1007,     // 按钮3, import through the open dialog
-  kIdList = 1008,        // 超级列表框1, a SysListView32
-  kIdLabel3 = 1009,      // 标签3, the phone's state
-  kIdButton4 = 1010,     // 按钮4, start
-  kIdLabel4 = 1011,      // 标签4
-  kIdButton5 = 1012,     // 按钮5, stop
-};
+// Controls of the main window take IDs from kFirstControlId in the order of
+// the design's table (编辑框_IP 1001, ..., 超级列表框1 1008, ..., 按钮5 1012),
+// which is also the order Tab moves through those that take the focus. 1 and
+// 2 stay unused: the dialog keys send them as IDOK and IDCANCEL.
+inline constexpr int kFirstControlId = 1001;
 
-// The list's popup menu (菜单). A chosen item reaches the main window as a
-// posted WM_COMMAND with this ID, after the list has handled the press.
-enum MenuCommandId : int {
-  kIdMenuMark = 2001,  // 标记
-  kIdMenuCopy = 2002,  // 复制
-};
+inline int ControlIdOf(ControlRole role) { return kFirstControlId + ControlIndex(role); }
+
+// The list's popup menu (菜单): its items from kFirstMenuId in the design's
+// order. A chosen item reaches the main window as a posted WM_COMMAND with
+// its ID, after the list has handled the press.
+inline constexpr int kFirstMenuId = 2001;
 
 // Exit codes: 0 after the window was closed; -1 after the fatal error box
 // (a process sees 0xFFFFFFFF; wine's caller sees 255).

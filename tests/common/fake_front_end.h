@@ -2,6 +2,8 @@
 // program object event by event without any window.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,7 +17,7 @@ class FakeFrontEnd : public FrontEnd {
  public:
   struct Box {
     Text text;
-    int buttons;
+    MessageButtons buttons;
     Text title;
   };
 
@@ -27,8 +29,8 @@ class FakeFrontEnd : public FrontEnd {
   std::vector<Text> acceptingClients;
   TextList addresses = {"192.168.1.20"};
 
-  std::vector<Box> boxes;      // every box shown, in order
-  TextList openBoxTexts;       // the boxes open now, innermost last
+  std::vector<Box> boxes;  // every box shown, in order
+  TextList openBoxTexts;   // the boxes open now, innermost last
   int mostBoxesOpen = 0;
   std::map<Text, TextList> sentTo;  // bytes each connection took, by client
   TextList sent;                    // every send that went through, in order
@@ -40,8 +42,13 @@ class FakeFrontEnd : public FrontEnd {
   std::vector<std::pair<int, int>> changedCells;
   std::vector<Text> clipboard;
   std::vector<std::string> diagnostics;
+  std::vector<SaveFileRequest> saveRequests;
+  std::filesystem::path saveAnswer;  // what the save dialog gives; empty: cancelled
+  std::filesystem::path dataFolder;
+  std::vector<int> shownRows;
 
-  int ShowMessage(std::string_view text, int buttons, std::string_view title) override {
+  MessageResult ShowMessage(std::string_view text, MessageButtons buttons,
+                            std::string_view title) override {
     boxes.push_back(Box{Text(text), buttons, Text(title)});
     openBoxTexts.emplace_back(text);
     mostBoxesOpen = std::max(mostBoxesOpen, static_cast<int>(openBoxTexts.size()));
@@ -51,7 +58,7 @@ class FakeFrontEnd : public FrontEnd {
       events();
     }
     openBoxTexts.pop_back();
-    return kResultOk;
+    return MessageResult::Ok;
   }
   bool ChangeOpenMessage(std::string_view text) override {
     if (!boxesChangeText || openBoxTexts.empty()) return false;
@@ -76,6 +83,15 @@ class FakeFrontEnd : public FrontEnd {
   }
   void RowsAppended(int, int count) override { rowsAppended += count; }
   void CellChanged(int row, int column) override { changedCells.emplace_back(row, column); }
+  void ShowRow(int row) override { shownRows.push_back(row); }
+  bool IsRowVisible(int row) override {
+    return std::find(shownRows.begin(), shownRows.end(), row) != shownRows.end();
+  }
+  std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override {
+    saveRequests.push_back(request);
+    return saveAnswer;
+  }
+  std::filesystem::path DataFolder() override { return dataFolder; }
   void SetClipboardText(std::string_view text) override { clipboard.emplace_back(text); }
   TextList LocalAddresses() override { return addresses; }
   // ASCII only; anything else becomes "?".

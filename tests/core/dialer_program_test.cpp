@@ -77,7 +77,7 @@ Step Stop() {
 }
 Step Import(std::string bytes) {
   return [bytes](Rig& rig) {
-    rig.program.ImportNumberFile(rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes));
+    rig.program.OnNumberFileChosen(rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes));
   };
 }
 Step TestDial(std::string typed) {
@@ -157,20 +157,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The run a user makes: connect, import, start, three calls, stop.
         Scenario{"TypicalRun",
-                 {Enter("10.0.0.5:40001"), ExpectPhone("10.0.0.5:40001"), ExpectBoxes({kConnected}),
-                  Import("111\r\n222\r\n333"), ExpectMarks("..."), Start(), ExpectTimer(1000, 1),
-                  Ticks(), ExpectDials("10.0.0.5:40001", {"111"}),
-                  Data("10.0.0.5:40001", "BCDH;"), ExpectStatus(texts::kStatusOutgoing),
-                  Data("10.0.0.5:40001", "ZZTH;"), ExpectStatus(texts::kStatusInCall), Ticks(3),
-                  ExpectDials("10.0.0.5:40001", {"111"}), Data("10.0.0.5:40001", "DHGD;"),
-                  ExpectStatus(texts::kStatusHungUp), Ticks(),
-                  ExpectDials("10.0.0.5:40001", {"111", "222"}), ExpectMarks("x.."),
-                  Call("10.0.0.5:40001"), Stop(), ExpectTimer(0, 1), Ticks(0), Start(),
-                  ExpectTimer(1000, 2), Ticks(),
-                  ExpectDials("10.0.0.5:40001", {"111", "222", "333"}), ExpectMarks("xx."),
-                  Call("10.0.0.5:40001"), Ticks(), ExpectMarks("xxx"),
+                 {Enter("10.0.0.5:40001"),
+                  ExpectPhone("10.0.0.5:40001"),
+                  ExpectBoxes({kConnected}),
+                  Import("111\r\n222\r\n333"),
+                  ExpectMarks("..."),
+                  Start(),
+                  ExpectTimer(1000, 1),
+                  Ticks(),
+                  ExpectDials("10.0.0.5:40001", {"111"}),
+                  Data("10.0.0.5:40001", "BCDH;"),
+                  ExpectStatus(texts::kStatusOutgoing),
+                  Data("10.0.0.5:40001", "ZZTH;"),
+                  ExpectStatus(texts::kStatusInCall),
+                  Ticks(3),
+                  ExpectDials("10.0.0.5:40001", {"111"}),
+                  Data("10.0.0.5:40001", "DHGD;"),
+                  ExpectStatus(texts::kStatusHungUp),
+                  Ticks(),
+                  ExpectDials("10.0.0.5:40001", {"111", "222"}),
+                  ExpectMarks("x.."),
+                  Call("10.0.0.5:40001"),
+                  Stop(),
+                  ExpectTimer(0, 1),
+                  Ticks(0),
+                  Start(),
+                  ExpectTimer(1000, 2),
+                  Ticks(),
                   ExpectDials("10.0.0.5:40001", {"111", "222", "333"}),
-                  Leave("10.0.0.5:40001"), ExpectBoxes({kConnected, kLeft}),
+                  ExpectMarks("xx."),
+                  Call("10.0.0.5:40001"),
+                  Ticks(),
+                  ExpectMarks("xxx"),
+                  ExpectDials("10.0.0.5:40001", {"111", "222", "333"}),
+                  Leave("10.0.0.5:40001"),
+                  ExpectBoxes({kConnected, kLeft}),
                   ExpectPhone("10.0.0.5:40001")}},
         Scenario{"StartTwiceKeepsTheRhythm",
                  {Start(), Start(), ExpectTimer(1000, 1), Stop(), Stop(), ExpectTimer(0, 1)}},
@@ -188,23 +209,37 @@ INSTANTIATE_TEST_SUITE_P(
         // into its dead connection. It reconnects; the dial is sent again only
         // once the dead connection is closed.
         Scenario{"DialLostOnADeadConnectionSentAgain",
-                 {Enter("old"), Import("111\r\n222\r\n333"), Ticks(), Call("old"), Ticks(),
-                  ExpectDials("old", {"111", "222"}), Enter("new"), Ticks(3),
-                  ExpectDials("new", {}), Leave("old"), ExpectDials("new", {}), Ticks(),
-                  ExpectDials("new", {"222"}), Data("new", "BCDH;"), Ticks(3),
-                  ExpectDials("new", {"222"}), Data("new", "ZZTH;DHGD;"), Ticks(),
-                  ExpectDials("new", {"222", "333"}), ExpectMarks("xx.")}},
+                 {Enter("old"),
+                  Import("111\r\n222\r\n333"),
+                  Ticks(),
+                  Call("old"),
+                  Ticks(),
+                  ExpectDials("old", {"111", "222"}),
+                  Enter("new"),
+                  Ticks(3),
+                  ExpectDials("new", {}),
+                  Leave("old"),
+                  ExpectDials("new", {}),
+                  Ticks(),
+                  ExpectDials("new", {"222"}),
+                  Data("new", "BCDH;"),
+                  Ticks(3),
+                  ExpectDials("new", {"222"}),
+                  Data("new", "ZZTH;DHGD;"),
+                  Ticks(),
+                  ExpectDials("new", {"222", "333"}),
+                  ExpectMarks("xx.")}},
         Scenario{"DialReportedOnIsNeverSentTwice",
-                 {Enter("old"), Import("111\r\n222"), Ticks(), Data("old", "BCDH;"),
-                  Leave("old"), Enter("new"), Ticks(5), ExpectDials("new", {}),
-                  Data("new", "ZZTH;DHGD;"), Ticks(), ExpectDials("new", {"222"})}},
+                 {Enter("old"), Import("111\r\n222"), Ticks(), Data("old", "BCDH;"), Leave("old"),
+                  Enter("new"), Ticks(5), ExpectDials("new", {}), Data("new", "ZZTH;DHGD;"),
+                  Ticks(), ExpectDials("new", {"222"})}},
         Scenario{"OnlyARecognisedReportFromThatConnectionCounts",
-                 {Enter("old"), Enter("other"), Import("111"), Ticks(), ExpectDials("other", {"111"}),
-                  Data("other", "hello;"), Data("old", "BCDH;"), Leave("other"), Ticks(),
-                  ExpectDials("old", {"111"})}},
-        Scenario{"TestDialNeverSentAgain",
-                 {Enter("a"), Enter("b"), TestDial("123"), Leave("b"), Ticks(0),
-                  ExpectDials("a", {})}},
+                 {Enter("old"), Enter("other"), Import("111"), Ticks(),
+                  ExpectDials("other", {"111"}), Data("other", "hello;"), Data("old", "BCDH;"),
+                  Leave("other"), Ticks(), ExpectDials("old", {"111"})}},
+        Scenario{
+            "TestDialNeverSentAgain",
+            {Enter("a"), Enter("b"), TestDial("123"), Leave("b"), Ticks(0), ExpectDials("a", {})}},
         // Blank lines between groups and at the end: passed over, unmarked.
         Scenario{"BlankRowsPassedOver",
                  {Enter("A"), Import("\r\n111\r\n \r\n\t\r\n222\r\n\r\n"), Ticks(),
@@ -216,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {Enter("A"), Import("111\r\n222\r\n333"), Ticks(), Data("A", "ZZ"),
                   Data("A", "TH;D"), Data("A", "H"), ExpectStatus(texts::kStatusInCall),
                   Data("A", "GD;"), ExpectStatus(texts::kStatusHungUp), Ticks(),
-                  ExpectDials("A", {"111", "222"}), Data("A", "ZZTH;\r\n"),
-                  Data("A", "DHGD;\r\n"), Ticks(), ExpectDials("A", {"111", "222", "333"})}},
+                  ExpectDials("A", {"111", "222"}), Data("A", "ZZTH;\r\n"), Data("A", "DHGD;\r\n"),
+                  Ticks(), ExpectDials("A", {"111", "222", "333"})}},
         Scenario{"HeldBytesBelongToTheirConnection",
                  {Enter("A"), Enter("B"), Data("A", "ZZTH;"), Data("A", "DH"), Data("B", "GD;"),
                   ExpectStatus(texts::kStatusInCall), Leave("A"), Enter("A2"), Data("A2", "GD;"),
@@ -235,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ExpectBoxes({kConnected, kLeft})}},
         Scenario{"BoxThatCannotChangeSaysNothingTwice",
                  {[](Rig& rig) { rig.front.boxesChangeText = false; },
-                  WhileNextBoxOpen({Leave("a"), Enter("b")}), Enter("a"),
-                  ExpectBoxes({kConnected}), ExpectPhone("b")}},
+                  WhileNextBoxOpen({Leave("a"), Enter("b")}), Enter("a"), ExpectBoxes({kConnected}),
+                  ExpectPhone("b")}},
         Scenario{"TicksAndReportsRunWhileTheBoxIsOpen",
                  {Import("111\r\n222"),
                   WhileNextBoxOpen({Ticks(), Call("A"), Ticks(), ExpectDials("A", {"111", "222"})}),
@@ -252,7 +287,7 @@ TEST(DialerProgramWindowTest, AddressesInTheEditAndTheBox) {
   program.OnAddressListClicked();
   ASSERT_EQ(front.boxes.size(), 1u);
   EXPECT_EQ(front.boxes[0].text, "             192.168.1.20\r\n             10.0.0.2\r\n");
-  EXPECT_EQ(front.boxes[0].buttons, kButtonsOkCancel);
+  EXPECT_EQ(front.boxes[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(front.boxes[0].title, texts::kAddressListTitle);
 
   // Eleven addresses: the box lists ten. None: the window still opens.
@@ -270,19 +305,38 @@ TEST(DialerProgramWindowTest, MarkAndCopyActOnTheSelectedRow) {
   FakeFrontEnd front;
   DialerProgram program(front);
   test::TempDir dir;
-  program.ImportNumberFile(dir.Write("n.txt", "111\r\n2\r2\r\n\xB2\xA6"));
+  program.OnNumberFileChosen(dir.Write("n.txt", "111\r\n2\r2\r\n\xB2\xA6"));
   EXPECT_EQ(front.rowsAppended, 3);
-  program.OnMarkChosen(1);
-  program.OnMarkChosen(1);
-  program.OnMarkChosen(-1);
-  program.OnMarkChosen(3);
+  for (int row : {1, 1, -1, 3}) program.OnMenuCommand(MenuCommand::Mark, row);
   EXPECT_EQ(program.Rows().CellText(1, MarkColumn), texts::kRowMark);
   EXPECT_EQ(program.Rows().CellText(0, MarkColumn), "");
   EXPECT_EQ(front.changedCells, (std::vector<std::pair<int, int>>{{1, 3}, {1, 3}}));
-  program.OnCopyChosen(1);
-  program.OnCopyChosen(2);
-  program.OnCopyChosen(-1);
+  for (int row : {1, 2, -1}) program.OnMenuCommand(MenuCommand::Copy, row);
   EXPECT_EQ(front.clipboard, (TextList{"2\r2", "\xB2\xA6", ""}));
+}
+
+// The dialog starts at the file it gave last; a drop changes that file not,
+// but like the dialog it moves the folder the last import came from.
+TEST(DialerProgramWindowTest, RemembersTheChosenFileAndTheFolderOfTheLastImport) {
+  FakeFrontEnd front;
+  DialerProgram program(front);
+  test::TempDir dir;
+  EXPECT_EQ(program.LastChosenFile(), std::filesystem::path());
+  EXPECT_EQ(program.ImportFolder(), std::filesystem::path());
+  const std::filesystem::path chosen = dir.Write("chosen.txt", "1");
+  program.OnNumberFileChosen(chosen);
+  EXPECT_EQ(program.LastChosenFile(), chosen);
+  EXPECT_EQ(program.ImportFolder(), dir.Path());
+
+  std::filesystem::create_directory(dir.Path() / "sub");
+  const std::filesystem::path dropped = dir.Write("sub/dropped.txt", "2");
+  program.OnFilesDropped({dropped, dir.Path() / "missing.txt"});
+  EXPECT_EQ(program.LastChosenFile(), chosen);
+  EXPECT_EQ(program.ImportFolder(), dir.Path() / "sub");
+
+  // A file that gives no rows is not where the numbers came from.
+  program.OnNumberFileChosen(dir.Path() / "gone" / "missing.txt");
+  EXPECT_EQ(program.ImportFolder(), dir.Path() / "sub");
 }
 
 TEST(DialerProgramWindowTest, FilesThatGiveNoRowsAreNotedForSupport) {

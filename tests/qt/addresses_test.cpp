@@ -34,7 +34,7 @@ TEST(AddressesTest, FirstAddressGoesIntoTheIpBoxAtStartAndTheButtonShowsAll) {
   ASSERT_EQ(f.boxes.shown.size(), 1u);
   const auto& box = f.boxes.shown[0];
   EXPECT_EQ(box.text, kIndent + "192.168.1.20\r\n" + kIndent + "10.0.0.5\r\n");
-  EXPECT_EQ(box.buttons, kButtonsOkCancel);
+  EXPECT_EQ(box.buttons, MessageButtons::OkCancel);
   EXPECT_EQ(box.title, texts::kAddressListTitle);
 }
 

@@ -27,6 +27,8 @@ inline const FixedTextCase kFixedTextCases[] = {
     {"kMenuCaption", dialer::texts::kMenuCaption, "菜单"},
     {"kMenuMarkCaption", dialer::texts::kMenuMarkCaption, "标记"},
     {"kMenuCopyCaption", dialer::texts::kMenuCopyCaption, "复制"},
+    {"kMenuStartHereCaption", dialer::texts::kMenuStartHereCaption, "从此号码开始拨号"},
+    {"kMenuExportCaption", dialer::texts::kMenuExportCaption, "导出结果..."},
     {"kHeaderSerial", dialer::texts::kHeaderSerial, "序号"},
     {"kHeaderNumber", dialer::texts::kHeaderNumber, "电话号码"},
     {"kHeaderStatus", dialer::texts::kHeaderStatus, "状态"},

@@ -53,22 +53,24 @@ TEST(MessageBoxesTest, TitleButtonsAndResults) {
   auto escape = [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); };
 
   AnswerNextBox(press(QMessageBox::Ok), &seen);
-  EXPECT_EQ(boxes.Show(texts::kPhoneConnected, kButtonsOk, texts::kDefaultMessageTitle), kResultOk);
+  EXPECT_EQ(boxes.Show(texts::kPhoneConnected, MessageButtons::Ok, texts::kDefaultMessageTitle),
+            MessageResult::Ok);
   EXPECT_EQ(seen.title, QString::fromUtf8("信息："));
   EXPECT_EQ(seen.text, QString::fromUtf8("手机端已连接"));
   EXPECT_EQ(seen.buttonCount, 1);
 
   AnswerNextBox(press(QMessageBox::Cancel), &seen);
-  EXPECT_EQ(boxes.Show("a\r\nb\r\n", kButtonsOkCancel, texts::kAddressListTitle), kResultCancel);
+  EXPECT_EQ(boxes.Show("a\r\nb\r\n", MessageButtons::OkCancel, texts::kAddressListTitle),
+            MessageResult::Cancel);
   EXPECT_EQ(seen.title, QString::fromUtf8("在手机上分别输入以下三个IP地址试试看"));
   EXPECT_EQ(seen.text, QStringLiteral("a\nb\n"));
   EXPECT_EQ(seen.buttonCount, 2);
 
   // Esc is Cancel where there is one, else OK.
   AnswerNextBox(escape, &seen);
-  EXPECT_EQ(boxes.Show("x", kButtonsOkCancel, "t"), kResultCancel);
+  EXPECT_EQ(boxes.Show("x", MessageButtons::OkCancel, "t"), MessageResult::Cancel);
   AnswerNextBox(escape, &seen);
-  EXPECT_EQ(boxes.Show("x", kButtonsOk, "t"), kResultOk);
+  EXPECT_EQ(boxes.Show("x", MessageButtons::Ok, "t"), MessageResult::Ok);
   EXPECT_EQ(boxes.OpenCount(), 0);
 }
 
@@ -81,7 +83,7 @@ TEST(MessageBoxesTest, EventsKeepRunningWhileTheBoxIsOpen) {
   QTimer::singleShot(200, [] {
     for (QMessageBox* box : VisibleBoxes()) box->button(QMessageBox::Ok)->click();
   });
-  boxes.Show("x", kButtonsOk, "t");
+  boxes.Show("x", MessageButtons::Ok, "t");
   EXPECT_GT(ticks, 3);
 }
 
@@ -102,10 +104,10 @@ TEST(MessageBoxesTest, ChangeInnermostRewritesTheTopBoxOnly) {
       for (QMessageBox* box : VisibleBoxes())
         if (box->text() != QStringLiteral("outer")) box->button(QMessageBox::Ok)->click();
     });
-    boxes.Show("inner", kButtonsOk, "t");
+    boxes.Show("inner", MessageButtons::Ok, "t");
     for (QMessageBox* box : VisibleBoxes()) box->button(QMessageBox::Ok)->click();
   });
-  boxes.Show("outer", kButtonsOk, "t");
+  boxes.Show("outer", MessageButtons::Ok, "t");
 
   EXPECT_EQ(openInside, 2);
   EXPECT_TRUE(changed);

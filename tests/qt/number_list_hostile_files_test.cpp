@@ -12,6 +12,7 @@
 #include <random>
 
 #include "common/reference_lines.h"
+#include "core/program/window_design.h"
 #include "number_list_test_support.h"
 #include "qt/gbk_codec.h"
 #include "qt/number_list_model.h"
@@ -98,7 +99,7 @@ TEST_P(NumberListHostileFileTest, RowsAreTheTextsLinesAndTheListStaysSmallAndQui
     for (int row = std::max(first, 0); row <= std::max(last, first); ++row) {
       for (int column = 0; column < kColumnCount; ++column) {
         ASSERT_LE(model.index(row, column).data().toString().size(),
-                  static_cast<qsizetype>(NumberListModel::kShownBytes));
+                  static_cast<qsizetype>(MainWindowDesign().shownCellBytes));
       }
     }
     EXPECT_FALSE(view->viewport()->grab().isNull());
@@ -137,7 +138,7 @@ TEST(NumberListHostileFileTest, LongLineShowsItsStartAndKeepsEveryByte) {
   EXPECT_TRUE(list.CellText(0, NumberColumn) == line);
   const QString shown = f.Window().numberList->model()->index(0, NumberColumn).data().toString();
   ASSERT_FALSE(shown.isEmpty());
-  ASSERT_LE(shown.size(), static_cast<qsizetype>(NumberListModel::kShownBytes));
+  ASSERT_LE(shown.size(), static_cast<qsizetype>(MainWindowDesign().shownCellBytes));
   EXPECT_EQ(line.rfind(QStringToGbk(shown), 0), 0u);
   EXPECT_FALSE(f.Window().numberList->viewport()->grab().isNull());
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/numbers/number_list.h"
@@ -84,14 +85,14 @@ struct MenuFixture : ProgramFixture {
 TEST(NumberListMenuTest, CopyActsOnTheRowUnderThePress) {
   MenuFixture f;
   f.view->selectRow(0);
-  ASSERT_TRUE(f.RightPress(f.RowPoint(3), f.Window().copyAction));
+  ASSERT_TRUE(f.RightPress(f.RowPoint(3), f.Window().MenuAction(MenuCommand::Copy)));
   EXPECT_EQ(f.numbers.SelectedRow(), 3);
   EXPECT_EQ(f.ClipboardGbk(), QByteArray("\x80\xFF"
                                          "103"));
   EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
   EXPECT_EQ(f.shownAt, f.view->viewport()->mapToGlobal(f.RowPoint(3)));
 
-  ASSERT_TRUE(f.RightPress(f.RowPoint(1), f.Window().copyAction));
+  ASSERT_TRUE(f.RightPress(f.RowPoint(1), f.Window().MenuAction(MenuCommand::Copy)));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("101"));
   EXPECT_EQ(f.ClipboardGbk(), QByteArray("101"));
   EXPECT_TRUE(f.boxes.shown.empty());
@@ -100,8 +101,9 @@ TEST(NumberListMenuTest, CopyActsOnTheRowUnderThePress) {
 TEST(NumberListMenuTest, MarkWritesTheMarkIntoTheRowUnderThePress) {
   MenuFixture f;
   f.view->selectRow(0);
-  ASSERT_TRUE(f.RightPress(f.RowPoint(2), f.Window().markAction));
-  ASSERT_TRUE(f.RightPress(f.RowPoint(2), f.Window().markAction));  // once more: unchanged
+  ASSERT_TRUE(f.RightPress(f.RowPoint(2), f.Window().MenuAction(MenuCommand::Mark)));
+  ASSERT_TRUE(f.RightPress(f.RowPoint(2),
+                           f.Window().MenuAction(MenuCommand::Mark)));  // once more: unchanged
   for (int row = 0; row < f.list.RowCount(); ++row) {
     EXPECT_EQ(f.list.CellText(row, MarkColumn), row == 2 ? Text(texts::kRowMark) : Text()) << row;
     EXPECT_EQ(f.list.CellText(row, StatusColumn), "") << row;
@@ -116,24 +118,24 @@ TEST(NumberListMenuTest, TheCommandActsOnWhatTheSecondPressSelected) {
   struct Case {
     const char* name;
     int firstRow;
-    QAction* MainWindow::*firstChoice;  // nullptr: Esc
+    std::optional<MenuCommand> firstChoice;  // none: Esc
     int secondRow;
-    QAction* MainWindow::*secondChoice;
+    std::optional<MenuCommand> secondChoice;
     int selectedAfter;
     const char* clipboardGbk;  // nullptr: the clipboard is left alone
     int markedRow;             // -1: no mark anywhere
   };
   const Case cases[] = {
-      {"row 3 after row 0, 复制", 0, nullptr, 3, &MainWindow::copyAction, 3,
+      {"row 3 after row 0, 复制", 0, std::nullopt, 3, MenuCommand::Copy, 3,
        "\x80\xFF"
        "103",
        -1},
-      {"row 3 after row 0, Esc", 0, nullptr, 3, nullptr, 3, nullptr, -1},
-      {"after the last row once a row was copied, 复制", 1, &MainWindow::copyAction, kBelowLastRow,
-       &MainWindow::copyAction, -1, "", -1},
-      {"after the last row once row 1 was chosen, 标记", 1, nullptr, kBelowLastRow,
-       &MainWindow::markAction, -1, nullptr, -1},
-      {"row 2 after row 4, 标记", 4, nullptr, 2, &MainWindow::markAction, 2, nullptr, 2},
+      {"row 3 after row 0, Esc", 0, std::nullopt, 3, std::nullopt, 3, nullptr, -1},
+      {"after the last row once a row was copied, 复制", 1, MenuCommand::Copy, kBelowLastRow,
+       MenuCommand::Copy, -1, "", -1},
+      {"after the last row once row 1 was chosen, 标记", 1, std::nullopt, kBelowLastRow,
+       MenuCommand::Mark, -1, nullptr, -1},
+      {"row 2 after row 4, 标记", 4, std::nullopt, 2, MenuCommand::Mark, 2, nullptr, 2},
   };
   using Release = MenuFixture::Release;
   for (const Case& c : cases) {
@@ -142,8 +144,8 @@ TEST(NumberListMenuTest, TheCommandActsOnWhatTheSecondPressSelected) {
                                               ? ", released over the menu"
                                               : ", released over the list"));
       MenuFixture f;
-      auto choice = [&f](QAction* MainWindow::*action) {
-        return action != nullptr ? f.Window().*action : nullptr;
+      auto choice = [&f](std::optional<MenuCommand> command) {
+        return command ? f.Window().MenuAction(*command) : nullptr;
       };
       auto point = [&f](int row) {
         return row == kBelowLastRow ? f.BelowLastRow() : f.RowPoint(row);
@@ -181,13 +183,35 @@ TEST(NumberListMenuTest, APressThatComesAsADoubleClickOpensTheMenuToo) {
     MenuFixture f;
     ASSERT_TRUE(f.RightPress(f.RowPoint(1), nullptr));
     const QPoint at = onRow ? f.RowPoint(2) : f.BelowLastRow();
-    PopupAnswer answer(f.Window().copyAction);
+    PopupAnswer answer(f.Window().MenuAction(MenuCommand::Copy));
     QTest::mouseDClick(f.view->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(f.view->viewport(), Qt::RightButton, {}, at);
     QCoreApplication::processEvents();
     EXPECT_TRUE(answer.seen);
     EXPECT_EQ(f.numbers.SelectedRow(), onRow ? 2 : -1);
     EXPECT_EQ(f.ClipboardGbk(), onRow ? QByteArray("102") : QByteArray());
+  }
+}
+
+// 从此号码开始拨号 wants a row; 导出结果 does not.
+TEST(NumberListMenuTest, ItemsThatNeedARowAreOfferedOnlyOnARow) {
+  for (const bool onRow : {true, false}) {
+    SCOPED_TRACE(onRow ? "on row 1" : "after the last row");
+    MenuFixture f;
+    QAction* startHere = f.Window().MenuAction(MenuCommand::StartHere);
+    QAction* exportResults = f.Window().MenuAction(MenuCommand::Export);
+    bool startHereOffered = false;
+    bool exportOffered = false;
+    const std::function<void()> look = [&] {
+      startHereOffered = startHere->isEnabled();
+      exportOffered = exportResults->isEnabled();
+    };
+    PopupAnswer answer(nullptr, look);
+    QTest::mousePress(f.view->viewport(), Qt::RightButton, {},
+                      onRow ? f.RowPoint(1) : f.BelowLastRow());
+    ASSERT_TRUE(answer.seen);
+    EXPECT_EQ(startHereOffered, onRow);
+    EXPECT_TRUE(exportOffered);
   }
 }
 

@@ -41,7 +41,7 @@ TEST(PhoneLinkTest, ConnectAndLeaveShowBoxesAndDialsFollowThePhone) {
   auto phone = std::make_unique<TestPhone>(f.Port());
   ASSERT_TRUE(WaitShown(f, 1));
   EXPECT_EQ(f.boxes.shown[0].text, texts::kPhoneConnected);
-  EXPECT_EQ(f.boxes.shown[0].buttons, kButtonsOk);
+  EXPECT_EQ(f.boxes.shown[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(f.boxes.shown[0].title, texts::kDefaultMessageTitle);
   EXPECT_EQ(f.Core().PhoneClient(), phone->ClientAddress());
 
@@ -52,7 +52,7 @@ TEST(PhoneLinkTest, ConnectAndLeaveShowBoxesAndDialsFollowThePhone) {
   phone->Disconnect();
   ASSERT_TRUE(WaitShown(f, 2));
   EXPECT_EQ(f.boxes.shown[1].text, texts::kPhoneDisconnected);
-  EXPECT_EQ(f.boxes.shown[1].buttons, kButtonsOk);
+  EXPECT_EQ(f.boxes.shown[1].buttons, MessageButtons::Ok);
   EXPECT_EQ(f.boxes.shown[1].title, texts::kDefaultMessageTitle);
 
   // The phone comes back on another port: a new client address, and the

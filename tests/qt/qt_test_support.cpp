@@ -8,12 +8,13 @@
 
 namespace dialer::test {
 
-int RecordingBoxes::Show(std::string_view text, int buttons, std::string_view title) {
+MessageResult RecordingBoxes::Show(std::string_view text, MessageButtons buttons,
+                                   std::string_view title) {
   shown.push_back({Text(text), buttons, Text(title)});
   ++depth_;
   if (onShow) onShow();
   --depth_;
-  return kResultOk;
+  return MessageResult::Ok;
 }
 
 bool RecordingBoxes::ChangeInnermost(std::string_view text) {

@@ -24,10 +24,11 @@ class RecordingBoxes : public MessageBoxes {
  public:
   struct Shown {
     Text text;
-    int buttons;
+    MessageButtons buttons;
     Text title;
   };
-  int Show(std::string_view text, int buttons, std::string_view title) override;
+  MessageResult Show(std::string_view text, MessageButtons buttons,
+                     std::string_view title) override;
   bool ChangeInnermost(std::string_view text) override;
 
   std::vector<Shown> shown;

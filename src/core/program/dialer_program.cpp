@@ -86,8 +86,7 @@ void DialerProgram::OnClientLeft(std::string_view client) {
     latestDial_.answered = true;
     dialer_.RedialLatest();
     frontEnd_.Diagnostic("dial to row " + std::to_string(dialer_.RowCursor()) +
-                         " owed again: " + std::string(client) +
-                         " closed before reporting on it");
+                         " owed again: " + std::string(client) + " closed before reporting on it");
   }
   // A stray connection that closes (a scan, a second device) must not cut off
   // the phone that is still connected.
@@ -110,7 +109,7 @@ void DialerProgram::ShowLinkBox(std::string_view text) {
   linkBox_.open = true;
   linkBox_.shown = text;
   for (;;) {
-    frontEnd_.ShowMessage(linkBox_.shown, kButtonsOk, texts::kDefaultMessageTitle);
+    frontEnd_.ShowMessage(linkBox_.shown, MessageButtons::Ok, texts::kDefaultMessageTitle);
     // A box that could not change its text leaves the latest news untold.
     if (linkBox_.latest == linkBox_.shown) break;
     linkBox_.shown = linkBox_.latest;
@@ -143,7 +142,8 @@ void DialerProgram::OnTestDialClicked(std::string_view typedNumber) {
 void DialerProgram::OnAddressListClicked() {
   TextList addresses = frontEnd_.LocalAddresses();
   if (addresses.size() > kMaxLocalAddresses) addresses.resize(kMaxLocalAddresses);
-  frontEnd_.ShowMessage(AddressListText(addresses), kButtonsOkCancel, texts::kAddressListTitle);
+  frontEnd_.ShowMessage(AddressListText(addresses), MessageButtons::OkCancel,
+                        texts::kAddressListTitle);
 }
 
 void DialerProgram::SetTimerPeriod(int milliseconds) {
@@ -157,11 +157,17 @@ void DialerProgram::OnStartClicked() { SetTimerPeriod(kTickPeriodMs); }
 
 void DialerProgram::OnStopClicked() { SetTimerPeriod(0); }
 
-void DialerProgram::ImportNumberFile(const std::filesystem::path& path) {
+void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
+  lastChosenFile_ = path;
+  ImportFile(path);
+}
+
+void DialerProgram::ImportFile(const std::filesystem::path& path) {
   const int first = rows_.RowCount();
   const int added = dialer::ImportNumberFile(
       rows_, path, [this](std::u16string_view units) { return frontEnd_.Utf16ToGbk(units); });
   if (added > 0) {
+    importFolder_ = path.parent_path();
     frontEnd_.RowsAppended(first, added);
   } else {
     // The path in GBK like every other text, whatever the system's own encoding.
@@ -172,7 +178,24 @@ void DialerProgram::ImportNumberFile(const std::filesystem::path& path) {
 
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
   // Each file in the order the system lists them, each with serials from 1.
-  for (const std::filesystem::path& path : paths) ImportNumberFile(path);
+  for (const std::filesystem::path& path : paths) ImportFile(path);
+}
+
+void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
+  switch (command) {
+    case MenuCommand::Mark:
+      OnMarkChosen(row);
+      return;
+    case MenuCommand::Copy:
+      OnCopyChosen(row);
+      return;
+    case MenuCommand::StartHere:
+      OnStartHereChosen(row);
+      return;
+    case MenuCommand::Export:
+      OnExportChosen();
+      return;
+  }
 }
 
 void DialerProgram::OnMarkChosen(int selectedRow) {
@@ -182,6 +205,10 @@ void DialerProgram::OnMarkChosen(int selectedRow) {
 void DialerProgram::OnCopyChosen(int selectedRow) {
   frontEnd_.SetClipboardText(rows_.CellText(selectedRow, NumberColumn));
 }
+
+void DialerProgram::OnStartHereChosen(int) {}
+
+void DialerProgram::OnExportChosen() {}
 
 void DialerProgram::OnExit() {
   Text().swap(phoneClient_);

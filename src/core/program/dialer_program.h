@@ -14,6 +14,7 @@
 #include "core/link/report_stream.h"
 #include "core/numbers/row_store.h"
 #include "core/program/front_end.h"
+#include "core/program/window_design.h"
 #include "core/text/text.h"
 
 namespace dialer {
@@ -47,14 +48,19 @@ class DialerProgram {
   void OnStartClicked();
   void OnStopClicked();
 
-  // A file chosen in the open dialog, or one dropped on the window.
-  void ImportNumberFile(const std::filesystem::path& path);
+  // A file chosen in the open dialog: imported, and offered by the dialog
+  // the next time.
+  void OnNumberFileChosen(const std::filesystem::path& path);
   // Files dropped at once: each is imported in the order given.
   void OnFilesDropped(const std::vector<std::filesystem::path>& paths);
 
-  // The list's popup commands, with the row selected when they run (-1: none).
+  // A command of the list's popup menu, with the row it acts on (-1: none).
+  // Mark and Copy act on the row selected when they run.
+  void OnMenuCommand(MenuCommand command, int row);
   void OnMarkChosen(int selectedRow);
   void OnCopyChosen(int selectedRow);
+  void OnStartHereChosen(int row);
+  void OnExportChosen();
 
   // The exit step of a normal end.
   void OnExit();
@@ -69,6 +75,10 @@ class DialerProgram {
   std::int32_t RowCursor() const { return dialer_.RowCursor(); }
   long long CallEnds() const { return tracker_.CallEnds(); }
   int TimerPeriod() const { return timerPeriod_; }
+  // The file the open dialog gave last (empty before), which it starts at.
+  const std::filesystem::path& LastChosenFile() const { return lastChosenFile_; }
+  // The folder of the file imported last, through the dialog or a drop.
+  const std::filesystem::path& ImportFolder() const { return importFolder_; }
   // Connections open now, oldest first.
   std::vector<Text> OpenConnections() const;
 
@@ -108,6 +118,7 @@ class DialerProgram {
     FrontEnd& frontEnd_;
   };
 
+  void ImportFile(const std::filesystem::path& path);
   void ShowLinkBox(std::string_view text);
   void SetTimerPeriod(int milliseconds);
   bool SendDial(std::string_view number);
@@ -123,6 +134,8 @@ class DialerProgram {
   LatestDial latestDial_;
   LinkBox linkBox_;
   int timerPeriod_ = 0;
+  std::filesystem::path lastChosenFile_;
+  std::filesystem::path importFolder_;
 };
 
 }  // namespace dialer

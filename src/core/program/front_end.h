@@ -3,33 +3,63 @@
 // its data as arguments, and texts are GBK bytes.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
+#include "core/program/window_design.h"
 #include "core/text/text.h"
 
 namespace dialer {
 
-// Button settings of a message box.
-inline constexpr int kButtonsOk = 0;
-inline constexpr int kButtonsOkCancel = 1;
+enum class MessageButtons { Ok, OkCancel };
+enum class MessageResult { Ok, Cancel };
 
-// Buttons a message box returns.
-inline constexpr int kResultOk = 0;
-inline constexpr int kResultCancel = 1;
+struct SaveFileRequest {
+  // Empty: wherever the platform's dialog starts.
+  std::filesystem::path startFolder;
+  std::filesystem::path suggestedName;
+  // The first one is chosen at first; the chosen one's extension is added to
+  // a name typed without one.
+  std::vector<FileFilter> filters;
+};
 
-class FrontEnd {
+// What the host gives that has nothing to do with the window.
+class PlatformServices {
  public:
-  virtual ~FrontEnd() = default;
+  virtual ~PlatformServices() = default;
 
+  // The PC's IPv4 addresses in dotted-quad form, as the host's lookup gives
+  // them; empty when it has none.
+  virtual TextList LocalAddresses() = 0;
+
+  // UTF-16 code units to GBK, "?" for what GBK cannot hold.
+  virtual Text Utf16ToGbk(std::u16string_view units) = 0;
+
+  // The user's own folder for the program's files, made when missing; empty
+  // when it cannot be made.
+  virtual std::filesystem::path DataFolder() = 0;
+
+  // A line for support (why a file was refused, a dial re-sent, ...). Users
+  // never see it unless they switch the diagnostics on.
+  virtual void Diagnostic(std::string_view line) = 0;
+};
+
+class FrontEnd : public PlatformServices {
+ public:
   // A task-modal box with the text, the buttons and the title, and no icon.
   // Returns the button pressed (Esc and the close button count as Cancel where
   // there is one, else as OK). The window's events (ticks, the phone link) keep
   // being handled while it is open, so the program may be called back from
   // inside.
-  virtual int ShowMessage(std::string_view text, int buttons, std::string_view title) = 0;
+  virtual MessageResult ShowMessage(std::string_view text, MessageButtons buttons,
+                                    std::string_view title) = 0;
   // Changes the text of the innermost box that ShowMessage has open. False
   // where the platform's box cannot change its text once shown.
   virtual bool ChangeOpenMessage(std::string_view text) = 0;
+
+  // The platform's own save dialog; an empty path when cancelled.
+  virtual std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) = 0;
 
   // 标签3, the phone's state.
   virtual void SetStatusText(std::string_view text) = 0;
@@ -47,21 +77,14 @@ class FrontEnd {
   virtual void RowsAppended(int firstRow, int count) = 0;
   // One cell of the number list now holds another text.
   virtual void CellChanged(int row, int column) = 0;
+  // Scrolls the list so that the row shows, and selects it.
+  virtual void ShowRow(int row) = 0;
+  // Whether any of the row is in the list's view now.
+  virtual bool IsRowVisible(int row) = 0;
 
   // Puts the text on the clipboard; the front end adds whatever formats its
   // platform wants (Unicode text converted from GBK, say).
   virtual void SetClipboardText(std::string_view text) = 0;
-
-  // The PC's IPv4 addresses in dotted-quad form, as the host's lookup gives
-  // them; empty when it has none.
-  virtual TextList LocalAddresses() = 0;
-
-  // UTF-16 code units to GBK, "?" for what GBK cannot hold.
-  virtual Text Utf16ToGbk(std::u16string_view units) = 0;
-
-  // A line for support (why a file was refused, a dial re-sent, ...). Users
-  // never see it unless they switch the diagnostics on.
-  virtual void Diagnostic(std::string_view line) = 0;
 };
 
 }  // namespace dialer

@@ -36,6 +36,10 @@ inline constexpr std::string_view kMenuCaption = "\xB2\xCB\xB5\xA5";
 inline constexpr std::string_view kMenuMarkCaption = "\xB1\xEA\xBC\xC7";
 // "复制"
 inline constexpr std::string_view kMenuCopyCaption = "\xB8\xB4\xD6\xC6";
+// "从此号码开始拨号"
+inline constexpr std::string_view kMenuStartHereCaption = "\xB4\xD3\xB4\xCB\xBA\xC5\xC2\xEB\xBF\xAA\xCA\xBC\xB2\xA6\xBA\xC5";
+// "导出结果..."
+inline constexpr std::string_view kMenuExportCaption = "\xB5\xBC\xB3\xF6\xBD\xE1\xB9\xFB\x2E\x2E\x2E";
 
 // Number list
 // "序号"

@@ -20,6 +20,10 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argv[0], nullptr};
   DialerApplication app(toolkitArgc, toolkitArgv);
+  // The user's data folder is ~/.local/share/batch-dialer, with no maker's
+  // folder above it.
+  QCoreApplication::setOrganizationName(QString());
+  QCoreApplication::setApplicationName(QStringLiteral("batch-dialer"));
   QDir::setCurrent(QCoreApplication::applicationDirPath());
   SetFatalErrorHandler(
       [](std::optional<int> code, const Text& message) { ShowFatalErrorAndExit(code, message); });
@@ -32,6 +36,9 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   QtProgramOptions options;
   options.port = hooks.port;
   options.onExitStep = hooks.onExitStep;
+  // Tests and probes keep the program's files out of the user's home.
+  const QByteArray dataFolder = qgetenv("BATCH_DIALER_DATA_DIR");
+  if (!dataFolder.isEmpty()) options.dataFolder = dataFolder.toStdString();
   std::unique_ptr<QtProgram> program;
   try {
     program = std::make_unique<QtProgram>(std::move(options));

@@ -23,13 +23,14 @@ QtProgram::ExitStep::~ExitStep() {
 
 QtProgram::QtProgram(QtProgramOptions options)
     : frontEnd_(options.boxes != nullptr ? *options.boxes : ownBoxes_,
-                std::move(options.localAddresses)),
+                QtFrontEndSeams{std::move(options.localAddresses),
+                                std::move(options.saveFileDialog), std::move(options.dataFolder)}),
       core_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
       model_(core_.Rows(), &window_),
       server_(&window_),
       numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
-  server_.setObjectName(QString::fromUtf8(names::kServer));
+  server_.setObjectName(QString::fromUtf8(MainWindowDesign().serverName));
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
   server_.Listen(options.port);

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 #include <exception>
+#include <filesystem>
 #include <functional>
 
 #include "core/program/dialer_program.h"
@@ -24,9 +25,12 @@ struct QtProgramOptions {
   quint16 port = 12345;
   // Null: real message boxes.
   MessageBoxes* boxes = nullptr;
-  // Empty: the real file dialog and the host's own addresses.
+  // Empty: the real file dialogs and the host's own addresses.
   OpenFileDialog openFileDialog;
+  SaveFileDialog saveFileDialog;
   std::function<TextList()> localAddresses;
+  // Empty: the user's own data folder for the program.
+  std::filesystem::path dataFolder;
   // Runs at the end of the exit step.
   std::function<void()> onExitStep;
 };
@@ -46,6 +50,7 @@ class QtProgram {
   PhoneLinkServer& Server() { return server_; }
   NumberListModel& Model() { return model_; }
   NumberListController& Numbers() { return numbers_; }
+  FrontEnd& FrontEndForTests() { return frontEnd_; }
 
  private:
   // Runs the exit step when it goes, unless an exception is unwinding the

@@ -7,12 +7,13 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "core/program/dialer_program.h"
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
+#include "start/win32/win32_program.h"
 #include "win32/diagnostics.h"
 #include "win32/gbk_codec.h"
 #include "win32/main_window.h"
@@ -55,6 +56,17 @@ constexpr UINT kAfterShowMessage = WM_APP + 100;
 
 }  // namespace
 
+// The data folder tests and probes give, so that they keep the program's
+// files out of the user's own; empty when none is given.
+std::filesystem::path DataFolderFromEnvironment() {
+  std::wstring folder(32768, L'\0');
+  const DWORD length = GetEnvironmentVariableW(L"BATCH_DIALER_DATA_DIR", folder.data(),
+                                               static_cast<DWORD>(folder.size()));
+  if (length == 0 || length >= folder.size()) return {};
+  folder.resize(length);
+  return folder;
+}
+
 int RunProgram(HINSTANCE instance, const ProgramHooks& hooks) {
   PlatformServices services;
   WorkInProgramFolder();
@@ -62,12 +74,11 @@ int RunProgram(HINSTANCE instance, const ProgramHooks& hooks) {
   InitCommonControlsEx(&controls);
 
   const Diagnostics diagnostics;
-  // The window is declared before the program, which keeps a reference to
-  // it, and so outlives it.
-  auto window = std::make_unique<MainWindow>(instance, diagnostics);
-  MainWindow* shown = window.get();
-  SetFatalErrorHandler([shown](std::optional<int> code, const Text& message) {
-    shown->EnterFailedState();
+  // Outlives the program: once the fatal error is on its way, the window
+  // hands nothing more to the program while the box is open.
+  bool failed = false;
+  SetFatalErrorHandler([&failed](std::optional<int> code, const Text& message) {
+    failed = true;
     MessageBoxes::ShowFatal(FatalErrorText(code, message));
     // No exit step and no destructors: the program ends here, as it is.
     ExitProcess(static_cast<UINT>(kExitFatal));
@@ -77,42 +88,35 @@ int RunProgram(HINSTANCE instance, const ProgramHooks& hooks) {
     FatalError(std::nullopt, texts::kErrorWindowLoad);
   }
 
-  auto program = std::make_unique<DialerProgram>(*window);
-  bool created = false;
+  Win32ProgramOptions options;
+  options.port = hooks.port;
+  options.onExitStep = hooks.onExitStep;
+  options.frontEnd.dataFolder = DataFolderFromEnvironment();
+  std::unique_ptr<Win32Program> program;
   try {
-    created = window->Create(*program, hooks.port);
+    program = std::make_unique<Win32Program>(instance, diagnostics, failed, std::move(options));
   } catch (const std::exception&) {
-    created = false;
+    FatalError(std::nullopt, texts::kErrorWindowLoad);
   }
-  if (!created) FatalError(std::nullopt, texts::kErrorWindowLoad);
-
-  window->RunCreatedHandler();
-  if (window->Exists()) window->Show();
+  MainWindow& window = program->Window();
+  if (window.Exists()) window.Show();
   if (hooks.afterShow) PostThreadMessageW(GetCurrentThreadId(), kAfterShowMessage, 0, 0);
 
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.hwnd == nullptr && message.message == kAfterShowMessage) {
-      if (hooks.afterShow) hooks.afterShow(*window);
+      if (hooks.afterShow) hooks.afterShow(window);
       continue;
     }
-    if (window->PreTranslate(message)) continue;
+    if (window.PreTranslate(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
 
   // The normal end: the window is gone (its server closed its connections
-  // without ClientLeft), then the exit step.
-  program->OnExit();
-  if (hooks.onExitStep) hooks.onExitStep();
-  const int exitCode = static_cast<int>(message.wParam);
-  SetFatalErrorHandler([](std::optional<int> code, const Text& text) {
-    MessageBoxes::ShowFatal(FatalErrorText(code, text));
-    ExitProcess(static_cast<UINT>(kExitFatal));
-  });
+  // without ClientLeft); the exit step runs as the program goes.
   program.reset();
-  window.reset();
-  return exitCode;
+  return static_cast<int>(message.wParam);
 }
 
 }  // namespace dialer::win32

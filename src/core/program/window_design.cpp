@@ -1,0 +1,124 @@
+#include "core/program/window_design.h"
+
+#include <iterator>
+
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+namespace {
+
+constexpr ControlDesign kControls[] = {
+    {ControlRole::AddressEdit, ControlKind::Edit, "编辑框_IP", {}, {116, 7, 124, 24}, 1},
+    {ControlRole::AddressLabel,
+     ControlKind::Label,
+     "标签1",
+     texts::kLabel1Caption,
+     {4, 7, 104, 24},
+     0},
+    {ControlRole::NumberEdit, ControlKind::Edit, "编辑框_号码", {}, {117, 48, 124, 24}, 2},
+    {ControlRole::TestDialButton,
+     ControlKind::Button,
+     "按钮1",
+     texts::kButton1Caption,
+     {260, 48, 104, 24},
+     3},
+    {ControlRole::AddressListButton,
+     ControlKind::Button,
+     "按钮2",
+     texts::kButton2Caption,
+     {260, 7, 104, 24},
+     4},
+    {ControlRole::NumberLabel,
+     ControlKind::Label,
+     "标签2",
+     texts::kLabel2Caption,
+     {32, 45, 56, 24},
+     0},
+    {ControlRole::ImportButton,
+     ControlKind::Button,
+     "按钮3",
+     texts::kButton3Caption,
+     {32, 89, 280, 24},
+     5},
+    {ControlRole::NumberList, ControlKind::List, "超级列表框1", {}, {16, 130, 280, 224}, 6},
+    {ControlRole::StatusLabel,
+     ControlKind::Label,
+     "标签3",
+     texts::kStatusUnknown,
+     {104, 372, 128, 24},
+     0},
+    {ControlRole::StartButton,
+     ControlKind::Button,
+     "按钮4",
+     texts::kButton4Caption,
+     {320, 128, 24, 224},
+     7},
+    {ControlRole::CreditLabel,
+     ControlKind::Label,
+     "标签4",
+     texts::kLabel4Caption,
+     {248, 392, 128, 24},
+     0},
+    {ControlRole::StopButton,
+     ControlKind::Button,
+     "按钮5",
+     texts::kButton5Caption,
+     {328, 88, 48, 32},
+     8},
+};
+
+constexpr ColumnDesign kColumns[kColumnCount] = {
+    {texts::kHeaderSerial, 40, ColumnAlignment::Left},
+    {texts::kHeaderNumber, 120, ColumnAlignment::Center},
+    {texts::kHeaderStatus, 50, ColumnAlignment::Center},
+    {texts::kHeaderMark, 50, ColumnAlignment::Center},
+};
+
+constexpr MenuItemDesign kMenuItems[] = {
+    {"标记", texts::kMenuMarkCaption, MenuCommand::Mark, false},
+    {"复制", texts::kMenuCopyCaption, MenuCommand::Copy, false},
+    {"从此号码开始拨号", texts::kMenuStartHereCaption, MenuCommand::StartHere, true},
+    {"导出结果", texts::kMenuExportCaption, MenuCommand::Export, false},
+};
+
+constexpr FileFilter kOpenFilters[] = {
+    {texts::kFileFilterName, "*.txt"},
+};
+
+constexpr WindowDesign kMainWindow = {
+    texts::kWindowCaption,
+    392,
+    442,
+    kControls,
+    ControlRole::AddressEdit,
+    kColumns,
+    512,
+    "菜单",
+    texts::kMenuCaption,
+    kMenuItems,
+    kOpenFilters,
+    "时钟1",
+    "服务器1",
+};
+
+}  // namespace
+
+const WindowDesign& MainWindowDesign() { return kMainWindow; }
+
+int ControlIndex(ControlRole role) {
+  for (std::size_t i = 0; i < std::size(kControls); ++i)
+    if (kControls[i].role == role) return static_cast<int>(i);
+  return 0;
+}
+
+const ControlDesign& ControlOf(ControlRole role) { return kControls[ControlIndex(role)]; }
+
+std::string_view DefaultExtension(const FileFilter& filter) {
+  std::string_view pattern = filter.pattern;
+  if (!pattern.starts_with("*.")) return {};
+  pattern.remove_prefix(2);
+  if (pattern.empty() || pattern.find_first_of("*?;") != std::string_view::npos) return {};
+  return pattern;
+}
+
+}  // namespace dialer

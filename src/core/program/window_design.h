@@ -1,0 +1,110 @@
+// The window as data: its controls, the number list's columns, the list's
+// popup menu and the open dialog. Both front ends build their window from
+// these tables and scale the design pixels their own way; neither holds a
+// place, size or caption of its own.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "core/numbers/number_list.h"
+
+namespace dialer {
+
+enum class ControlRole {
+  AddressEdit,        // 编辑框_IP: the PC's address
+  AddressLabel,       // 标签1
+  NumberEdit,         // 编辑框_号码: the number to test
+  TestDialButton,     // 按钮1
+  AddressListButton,  // 按钮2
+  NumberLabel,        // 标签2
+  ImportButton,       // 按钮3: import through the open dialog
+  NumberList,         // 超级列表框1
+  StatusLabel,        // 标签3: the phone's state
+  StartButton,        // 按钮4
+  CreditLabel,        // 标签4
+  StopButton,         // 按钮5
+};
+
+enum class ControlKind { Edit, Label, Button, List };
+
+// Design pixels, at 96 DPI.
+struct DesignRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+struct ControlDesign {
+  ControlRole role;
+  ControlKind kind;
+  // The design name: the object name tests and tools find the control by.
+  // UTF-8, never shown.
+  std::string_view name;
+  // GBK; empty for a control that starts without text.
+  std::string_view caption;
+  DesignRect rect;
+  // Position in the Tab order from 1; 0 for a control that takes no focus.
+  int tabOrder;
+};
+
+enum class ColumnAlignment { Left, Center };
+
+struct ColumnDesign {
+  std::string_view header;  // GBK
+  int width;                // design pixels
+  ColumnAlignment alignment;
+};
+
+// What a popup item asks the program to do.
+enum class MenuCommand { Mark, Copy, StartHere, Export };
+
+struct MenuItemDesign {
+  std::string_view name;     // UTF-8 design name, as for controls
+  std::string_view caption;  // GBK
+  MenuCommand command;
+  // Offered only when the right press was on a row.
+  bool needsRow;
+};
+
+struct FileFilter {
+  std::string_view caption;  // GBK, shown with the pattern after it
+  std::string_view pattern;  // e.g. "*.txt"
+};
+
+struct WindowDesign {
+  std::string_view caption;  // GBK
+  // The outer size, frame and title bar included.
+  int outerWidth;
+  int outerHeight;
+  // In the order of creation, which is also the Tab order of those that take
+  // the focus.
+  std::span<const ControlDesign> controls;
+  ControlRole firstFocus;
+  std::span<const ColumnDesign> columns;
+  // The most of a cell the list shows: far more than its widest column can
+  // hold, and little enough that a cell of millions of bytes is painted as
+  // quickly as any other. Copy and dial take the whole text.
+  std::size_t shownCellBytes;
+  std::string_view menuName;
+  std::string_view menuCaption;  // GBK; the menu never shows on the window
+  std::span<const MenuItemDesign> menuItems;
+  std::span<const FileFilter> openFilters;
+  std::string_view timerName;
+  std::string_view serverName;
+};
+
+// The one window of the program.
+const WindowDesign& MainWindowDesign();
+
+// The control of that role (every role has one).
+const ControlDesign& ControlOf(ControlRole role);
+// Its place in the design's controls, which is its creation order.
+int ControlIndex(ControlRole role);
+
+// The extension a filter's pattern gives a name typed without one: "xlsx"
+// for "*.xlsx"; empty for "*" or "*.*".
+std::string_view DefaultExtension(const FileFilter& filter);
+
+}  // namespace dialer

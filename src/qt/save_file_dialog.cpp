@@ -1,0 +1,71 @@
+#include "qt/save_file_dialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "qt/gbk_codec.h"
+
+namespace dialer {
+namespace {
+
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+std::filesystem::path NativePath(const QString& path) {
+  const QByteArray local = QFile::encodeName(path);
+  return std::filesystem::path(
+      std::string(local.constData(), static_cast<std::size_t>(local.size())));
+}
+
+QString QtPath(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+QString NameFilter(const FileFilter& filter) {
+  return GbkToQString(filter.caption) + QStringLiteral(" (") + Latin1(filter.pattern) +
+         QStringLiteral(")");
+}
+
+QString WithDefaultExtension(const QString& path, const FileFilter& filter) {
+  const std::string_view extension = DefaultExtension(filter);
+  if (path.isEmpty() || extension.empty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + QLatin1Char('.') + Latin1(extension);
+}
+
+std::filesystem::path RunSaveFileDialog(QWidget* parent, const SaveFileRequest& request) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList names;
+  for (const FileFilter& filter : request.filters) names << NameFilter(filter);
+  if (!names.isEmpty()) {
+    dialog.setNameFilters(names);
+    dialog.selectNameFilter(names.first());
+    dialog.setDefaultSuffix(Latin1(DefaultExtension(request.filters.front())));
+  }
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, &names, &request](const QString& chosen) {
+                     const qsizetype index = names.indexOf(chosen);
+                     if (index >= 0)
+                       dialog.setDefaultSuffix(Latin1(
+                           DefaultExtension(request.filters[static_cast<std::size_t>(index)])));
+                   });
+  if (!request.startFolder.empty()) dialog.setDirectory(QtPath(request.startFolder));
+  if (!request.suggestedName.empty()) dialog.selectFile(QtPath(request.suggestedName));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.first().isEmpty()) return {};
+  QString chosen = files.first();
+  // A system dialog may leave the suffix to us.
+  const qsizetype filter = names.indexOf(dialog.selectedNameFilter());
+  if (filter >= 0)
+    chosen = WithDefaultExtension(chosen, request.filters[static_cast<std::size_t>(filter)]);
+  return NativePath(chosen);
+}
+
+}  // namespace dialer

@@ -1,0 +1,100 @@
+#include "start/win32/win32_program.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "core/text/fatal_error.h"
+#include "win32/gbk_codec.h"
+#include "win32/shell_services.h"
+
+namespace dialer::win32 {
+
+Win32Program::ExitStep::~ExitStep() {
+  if (std::uncaught_exceptions() > exceptionsAtStart_) return;
+  core_.OnExit();
+  if (onExitStep_) onExitStep_();
+}
+
+Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, const bool& failed,
+                           Win32ProgramOptions options)
+    : diagnostics_(diagnostics),
+      window_(instance, failed),
+      frontEnd_(window_, boxes_, shell_, diagnostics, std::move(options.frontEnd)),
+      core_(frontEnd_),
+      exitStep_(core_, std::move(options.onExitStep)),
+      commands_(window_, core_, shell_, diagnostics) {
+  if (!window_.Create(core_.Rows(), *this, *this, options.port))
+    throw std::runtime_error("the window cannot be made");
+  // The created handler: files dropped anywhere on the window, its controls
+  // included, arrive here; then the program fills 编辑框_IP.
+  AcceptDroppedFiles(window_.Handle(), true);
+  Guarded([this] { core_.OnWindowCreated(); });
+}
+
+// Whatever a handler throws stops at the window's edge: a failed allocation
+// is the fatal error, anything else a line for support.
+template <typename Work>
+void Win32Program::Guarded(Work&& work) {
+  try {
+    work();
+  } catch (const AllocationFailure& failure) {
+    FatalError(std::nullopt, AllocationFailureMessage(failure.Bytes()));
+  } catch (const std::bad_alloc&) {
+    FatalError(std::nullopt, AllocationFailureMessage(0));
+  } catch (const std::exception& error) {
+    diagnostics_.Write(std::string("unexpected error in a handler: ") + error.what());
+  }
+}
+
+void Win32Program::OnButton(ControlRole button) {
+  Guarded([this, button] {
+    switch (button) {
+      case ControlRole::TestDialButton:
+        core_.OnTestDialClicked(WideToGbk(window_.ControlText(ControlRole::NumberEdit)));
+        return;
+      case ControlRole::AddressListButton:
+        core_.OnAddressListClicked();
+        return;
+      case ControlRole::ImportButton:
+        commands_.ImportThroughDialog();
+        return;
+      case ControlRole::StartButton:
+        core_.OnStartClicked();
+        return;
+      case ControlRole::StopButton:
+        core_.OnStopClicked();
+        return;
+      default:
+        return;
+    }
+  });
+}
+
+void Win32Program::OnTick() {
+  Guarded([this] { core_.OnTick(); });
+}
+
+void Win32Program::OnMenuItem(std::size_t item) {
+  Guarded([this, item] { commands_.RunMenuItem(item); });
+}
+
+void Win32Program::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
+  Guarded([this, &paths] { commands_.ImportDropped(paths); });
+}
+
+int Win32Program::ShowListMenu(bool onRow) { return commands_.ShowMenu(onRow); }
+
+void Win32Program::ClientEntered(std::string_view client) {
+  Guarded([this, client] { core_.OnClientEntered(client); });
+}
+
+void Win32Program::DataArrived(std::string_view client, std::string_view bytes) {
+  Guarded([this, client, bytes] { core_.OnDataArrived(client, bytes); });
+}
+
+void Win32Program::ClientLeft(std::string_view client) {
+  Guarded([this, client] { core_.OnClientLeft(client); });
+}
+
+}  // namespace dialer::win32

@@ -1,0 +1,85 @@
+// The Windows program put together: the core, the front end that carries out
+// what it asks, the window and its list commands. Members are built in the
+// order written and gone in reverse: the exit step runs before the core goes,
+// once the window (which a normal end has destroyed already) is no more.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+
+#include "core/program/dialer_program.h"
+#include "win32/diagnostics.h"
+#include "win32/main_window.h"
+#include "win32/message_boxes.h"
+#include "win32/number_list_commands.h"
+#include "win32/phone_link_server.h"
+#include "win32/shell_services.h"
+#include "win32/win32_front_end.h"
+
+namespace dialer::win32 {
+
+struct Win32ProgramOptions {
+  unsigned short port = 0;
+  FrontEndSeams frontEnd;
+  // Runs at the end of the exit step.
+  std::function<void()> onExitStep;
+};
+
+class Win32Program final : private WindowEvents, private LinkEvents {
+ public:
+  // Builds the window hidden with its controls, the server listening, and
+  // runs the created handler. Throws when the window cannot be made.
+  // `failed` turns true once the fatal error is on its way.
+  Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, const bool& failed,
+               Win32ProgramOptions options);
+  Win32Program(const Win32Program&) = delete;
+  Win32Program& operator=(const Win32Program&) = delete;
+
+  MainWindow& Window() { return window_; }
+  DialerProgram& Core() { return core_; }
+  FrontEnd& FrontEndForTests() { return frontEnd_; }
+
+ private:
+  // Runs the exit step when it goes, unless an exception is unwinding the
+  // program's construction: an end that is not a normal one.
+  class ExitStep {
+   public:
+    ExitStep(DialerProgram& core, std::function<void()> onExitStep)
+        : core_(core), onExitStep_(std::move(onExitStep)) {}
+    ExitStep(const ExitStep&) = delete;
+    ExitStep& operator=(const ExitStep&) = delete;
+    ~ExitStep();
+
+   private:
+    DialerProgram& core_;
+    std::function<void()> onExitStep_;
+    int exceptionsAtStart_ = std::uncaught_exceptions();
+  };
+
+  // WindowEvents
+  void OnButton(ControlRole button) override;
+  void OnTick() override;
+  void OnMenuItem(std::size_t item) override;
+  void OnFilesDropped(const std::vector<std::filesystem::path>& paths) override;
+  int ShowListMenu(bool onRow) override;
+  // LinkEvents
+  void ClientEntered(std::string_view client) override;
+  void DataArrived(std::string_view client, std::string_view bytes) override;
+  void ClientLeft(std::string_view client) override;
+
+  template <typename Work>
+  void Guarded(Work&& work);
+
+  const Diagnostics& diagnostics_;
+  MessageBoxes boxes_;
+  ShellServices shell_;
+  MainWindow window_;
+  Win32FrontEnd frontEnd_;
+  DialerProgram core_;
+  ExitStep exitStep_;
+  NumberListCommands commands_;
+};
+
+}  // namespace dialer::win32

@@ -1,0 +1,71 @@
+// The window's design tables: what both front ends rely on when they build
+// the window from them.
+#include "core/program/window_design.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+namespace {
+
+TEST(WindowDesignTest, EveryRoleOnceAndTheTabOrderIsTheCreationOrder) {
+  const WindowDesign& design = MainWindowDesign();
+  std::set<ControlRole> roles;
+  std::set<std::string_view> names;
+  int lastTab = 0;
+  for (const ControlDesign& control : design.controls) {
+    EXPECT_TRUE(roles.insert(control.role).second) << control.name;
+    EXPECT_TRUE(names.insert(control.name).second) << control.name;
+    EXPECT_EQ(&ControlOf(control.role), &control) << control.name;
+    // The Windows window tabs in creation order; the table must say the same.
+    if (control.tabOrder > 0) {
+      EXPECT_EQ(control.tabOrder, lastTab + 1) << control.name;
+      lastTab = control.tabOrder;
+    }
+    // Labels take no focus; everything else does.
+    EXPECT_EQ(control.tabOrder == 0, control.kind == ControlKind::Label) << control.name;
+    EXPECT_GE(control.rect.left, 0);
+    EXPECT_LE(control.rect.left + control.rect.width, design.outerWidth) << control.name;
+    EXPECT_LE(control.rect.top + control.rect.height, design.outerHeight) << control.name;
+  }
+  EXPECT_EQ(roles.size(), 12u);
+  EXPECT_GT(ControlOf(design.firstFocus).tabOrder, 0);
+  EXPECT_EQ(design.columns.size(), static_cast<std::size_t>(kColumnCount));
+}
+
+TEST(WindowDesignTest, MenuItemsGiveTheirCommands) {
+  struct Case {
+    MenuCommand command;
+    std::string_view caption;
+    bool needsRow;
+  };
+  const Case cases[] = {
+      {MenuCommand::Mark, texts::kMenuMarkCaption, false},
+      {MenuCommand::Copy, texts::kMenuCopyCaption, false},
+      {MenuCommand::StartHere, texts::kMenuStartHereCaption, true},
+      {MenuCommand::Export, texts::kMenuExportCaption, false},
+  };
+  const auto items = MainWindowDesign().menuItems;
+  ASSERT_EQ(items.size(), std::size(cases));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].command, cases[i].command) << i;
+    EXPECT_EQ(items[i].caption, cases[i].caption) << i;
+    EXPECT_EQ(items[i].needsRow, cases[i].needsRow) << i;
+  }
+}
+
+TEST(WindowDesignTest, DefaultExtensionOfAFilter) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"*.xlsx", "xlsx"}, {"*.txt", "txt"}, {"*.*", ""},   {"*", ""},
+      {"", ""},           {"*.", ""},       {"a.csv", ""}, {"*.csv;*.txt", ""},
+  };
+  for (const auto& [pattern, extension] : cases)
+    EXPECT_EQ(DefaultExtension(FileFilter{"x", pattern}), extension) << pattern;
+}
+
+}  // namespace
+}  // namespace dialer

@@ -1,0 +1,101 @@
+// What the front end does for the program beyond the window's fixed parts:
+// showing a row, the save dialog, the data folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <string>
+
+#include "common/temp_dir.h"
+#include "number_list_test_support.h"
+#include "qt/save_file_dialog.h"
+#include "qt_test_support.h"
+
+namespace dialer {
+namespace {
+
+using test::NumberFiles;
+using test::ProgramFixture;
+
+TEST(QtFrontEndTest, ShowRowScrollsToTheRowAndSelectsIt) {
+  ProgramFixture f;
+  f.Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Window()));
+  NumberFiles files;
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += std::to_string(1000 + i) + "\r\n";
+  f.Import(files.Write("many.txt", many));
+  QCoreApplication::processEvents();
+  FrontEnd& front = f.program->FrontEndForTests();
+  EXPECT_TRUE(front.IsRowVisible(0));
+  EXPECT_FALSE(front.IsRowVisible(150));
+  EXPECT_FALSE(front.IsRowVisible(-1));
+  EXPECT_FALSE(front.IsRowVisible(200));
+
+  front.ShowRow(150);
+  EXPECT_TRUE(front.IsRowVisible(150));
+  EXPECT_FALSE(front.IsRowVisible(0));
+  EXPECT_EQ(f.Numbers().SelectedRow(), 150);
+  EXPECT_GT(f.Window().numberList->verticalScrollBar()->value(), 0);
+
+  front.ShowRow(200);  // no such row: nothing moves
+  EXPECT_EQ(f.Numbers().SelectedRow(), 150);
+}
+
+TEST(QtFrontEndTest, TheSaveDialogSeamGetsTheRequest) {
+  SaveFileRequest seen;
+  QtProgramOptions options;
+  options.saveFileDialog = [&seen](QWidget*, const SaveFileRequest& request) {
+    seen = request;
+    return std::filesystem::path("/tmp/x/out.xlsx");
+  };
+  ProgramFixture f(std::move(options));
+  SaveFileRequest request{"/tmp/x", "out.xlsx", {{"Excel", "*.xlsx"}, {"CSV", "*.csv"}}};
+  EXPECT_EQ(f.program->FrontEndForTests().ChooseSaveFile(request), "/tmp/x/out.xlsx");
+  EXPECT_EQ(seen.startFolder, "/tmp/x");
+  EXPECT_EQ(seen.suggestedName, "out.xlsx");
+  ASSERT_EQ(seen.filters.size(), 2u);
+  EXPECT_EQ(seen.filters[1].pattern, "*.csv");
+}
+
+TEST(QtFrontEndTest, ANameTypedWithoutExtensionGetsTheFiltersOne) {
+  const FileFilter xlsx{"x", "*.xlsx"};
+  const FileFilter any{"x", "*"};
+  struct Case {
+    const char* typed;
+    const FileFilter& filter;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"/d/results", xlsx, "/d/results.xlsx"},     {"/d/results.xlsx", xlsx, "/d/results.xlsx"},
+      {"/d/results.csv", xlsx, "/d/results.csv"},  {"/d/results", any, "/d/results"},
+      {"/d.x/results", xlsx, "/d.x/results.xlsx"}, {"", xlsx, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithDefaultExtension(QString::fromUtf8(c.typed), c.filter),
+              QString::fromUtf8(c.saved))
+        << c.typed;
+}
+
+TEST(QtFrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
+  test::TempDir dir;
+  {
+    QtProgramOptions options;
+    options.dataFolder = dir.Path() / "a" / "batch-dialer";
+    ProgramFixture f(std::move(options));
+    EXPECT_EQ(f.program->FrontEndForTests().DataFolder(), dir.Path() / "a" / "batch-dialer");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "a" / "batch-dialer"));
+  }
+  {
+    QtProgramOptions options;
+    options.dataFolder = dir.Write("file", "x") / "batch-dialer";
+    ProgramFixture f(std::move(options));
+    EXPECT_EQ(f.program->FrontEndForTests().DataFolder(), std::filesystem::path());
+  }
+}
+
+}  // namespace
+}  // namespace dialer

@@ -1,0 +1,99 @@
+// The Windows front end's services on a real window under the session's
+// display: showing a row, the save dialog's seam, the data folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "common/temp_dir.h"
+#include "start/win32/win32_program.h"
+
+namespace dialer::win32 {
+namespace {
+
+// The program as it starts, on a free port, its window left hidden.
+struct ProgramFixture {
+  explicit ProgramFixture(Win32ProgramOptions options = {})
+      : program(GetModuleHandleW(nullptr), diagnostics, failed, std::move(options)) {}
+
+  FrontEnd& Front() { return program.FrontEndForTests(); }
+
+  Diagnostics diagnostics;
+  bool failed = false;
+  Win32Program program;
+};
+
+TEST(Win32FrontEndTest, ShowRowScrollsToTheRowAndSelectsIt) {
+  test::TempDir dir;
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += std::to_string(1000 + i) + "\r\n";
+  ProgramFixture f;
+  f.program.Core().OnNumberFileChosen(dir.Write("many.txt", many));
+  FrontEnd& front = f.Front();
+  EXPECT_TRUE(front.IsRowVisible(0));
+  EXPECT_FALSE(front.IsRowVisible(150));
+  EXPECT_FALSE(front.IsRowVisible(-1));
+  EXPECT_FALSE(front.IsRowVisible(200));
+
+  front.ShowRow(150);
+  EXPECT_TRUE(front.IsRowVisible(150));
+  EXPECT_FALSE(front.IsRowVisible(0));
+  EXPECT_EQ(f.program.Window().List()->SelectedRow(), 150);
+  front.ShowRow(200);  // no such row: nothing moves
+  EXPECT_EQ(f.program.Window().List()->SelectedRow(), 150);
+}
+
+TEST(Win32FrontEndTest, TheSaveDialogSeamGetsTheRequest) {
+  SaveFileRequest seen;
+  Win32ProgramOptions options;
+  options.frontEnd.saveFileDialog = [&seen](const SaveFileRequest& request) {
+    seen = request;
+    return std::filesystem::path(L"C:\\out.xlsx");
+  };
+  ProgramFixture f(std::move(options));
+  const SaveFileRequest request{L"C:\\", L"out.xlsx", {{"Excel", "*.xlsx"}, {"CSV", "*.csv"}}};
+  EXPECT_EQ(f.Front().ChooseSaveFile(request), std::filesystem::path(L"C:\\out.xlsx"));
+  EXPECT_EQ(seen.suggestedName, std::filesystem::path(L"out.xlsx"));
+  ASSERT_EQ(seen.filters.size(), 2u);
+  EXPECT_EQ(seen.filters[1].pattern, "*.csv");
+}
+
+TEST(Win32FrontEndTest, ANameTypedWithoutExtensionGetsTheFiltersOne) {
+  const FileFilter xlsx{"x", "*.xlsx"};
+  const FileFilter any{"x", "*"};
+  struct Case {
+    const wchar_t* typed;
+    const FileFilter& filter;
+    const wchar_t* saved;
+  };
+  const Case cases[] = {
+      {L"C:\\d\\results", xlsx, L"C:\\d\\results.xlsx"},
+      {L"C:\\d\\results.xlsx", xlsx, L"C:\\d\\results.xlsx"},
+      {L"C:\\d\\results.csv", xlsx, L"C:\\d\\results.csv"},
+      {L"C:\\d\\results", any, L"C:\\d\\results"},
+      {L"C:\\d.x\\results", xlsx, L"C:\\d.x\\results.xlsx"},
+      {L"", xlsx, L""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithDefaultExtension(c.typed, c.filter), std::filesystem::path(c.saved));
+}
+
+TEST(Win32FrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
+  test::TempDir dir;
+  {
+    Win32ProgramOptions options;
+    options.frontEnd.dataFolder = dir.Path() / "a" / "batch-dialer";
+    ProgramFixture f(std::move(options));
+    EXPECT_EQ(f.Front().DataFolder(), dir.Path() / "a" / "batch-dialer");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "a" / "batch-dialer"));
+  }
+  {
+    Win32ProgramOptions options;
+    options.frontEnd.dataFolder = dir.Write("file", "x") / "batch-dialer";
+    ProgramFixture f(std::move(options));
+    EXPECT_EQ(f.Front().DataFolder(), std::filesystem::path());
+  }
+}
+
+}  // namespace
+}  // namespace dialer::win32
