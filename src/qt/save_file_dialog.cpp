@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QStringList>
 
 #include "qt/gbk_codec.h"
@@ -31,12 +30,6 @@ QString NameFilter(const FileFilter& filter) {
          QStringLiteral(")");
 }
 
-QString WithDefaultExtension(const QString& path, const FileFilter& filter) {
-  const std::string_view extension = DefaultExtension(filter);
-  if (path.isEmpty() || extension.empty() || !QFileInfo(path).suffix().isEmpty()) return path;
-  return path + QLatin1Char('.') + Latin1(extension);
-}
-
 std::filesystem::path RunSaveFileDialog(QWidget* parent, const SaveFileRequest& request) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -60,12 +53,12 @@ std::filesystem::path RunSaveFileDialog(QWidget* parent, const SaveFileRequest& 
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty() || files.first().isEmpty()) return {};
-  QString chosen = files.first();
+  std::filesystem::path chosen = NativePath(files.first());
   // A system dialog may leave the suffix to us.
   const qsizetype filter = names.indexOf(dialog.selectedNameFilter());
   if (filter >= 0)
     chosen = WithDefaultExtension(chosen, request.filters[static_cast<std::size_t>(filter)]);
-  return NativePath(chosen);
+  return chosen;
 }
 
 }  // namespace dialer

@@ -22,7 +22,4 @@ std::filesystem::path RunSaveFileDialog(QWidget* parent, const SaveFileRequest& 
 // "caption (pattern)", as Qt's dialogs take a filter.
 QString NameFilter(const FileFilter& filter);
 
-// The name with the filter's extension added when it has none of its own.
-QString WithDefaultExtension(const QString& path, const FileFilter& filter);
-
 }  // namespace dialer

@@ -76,7 +76,9 @@ bool MainWindow::Create(const RowStore& rows, WindowEvents& events, LinkEvents& 
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
   windowClass.lpszClassName = kMainWindowClass;
-  if (RegisterClassExW(&windowClass) == 0) return false;
+  // A process that makes the window again (the tests do) finds the class there.
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    return false;
 
   // Made on the primary screen at design size, so it starts at that screen's
   // DPI; ApplyDpi then sizes and centres it.

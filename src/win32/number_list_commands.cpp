@@ -10,8 +10,6 @@ namespace {
 
 const WindowDesign& Design() { return MainWindowDesign(); }
 
-std::wstring Ascii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
-
 }  // namespace
 
 NumberListCommands::NumberListCommands(MainWindow& window, DialerProgram& program,
@@ -48,13 +46,7 @@ void NumberListCommands::ImportThroughDialog() {
   std::wstring file(32768, L'\0');
   const std::wstring last = program_.LastChosenFile().wstring();
   file.replace(0, last.size(), last);
-  std::wstring filter;
-  for (const FileFilter& design : Design().openFilters) {
-    filter += GbkToWide(design.caption) + L" (" + Ascii(design.pattern) + L")";
-    filter.push_back(L'\0');
-    filter += Ascii(design.pattern);
-    filter.push_back(L'\0');
-  }
+  const std::wstring filter = DialogFilterText(Design().openFilters);
 
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;

@@ -2,9 +2,23 @@
 
 #include <string>
 
+#include "win32/gbk_codec.h"
 #include "win32/system_library.h"
 
 namespace dialer::win32 {
+
+std::wstring DialogFilterText(std::span<const FileFilter> filters) {
+  std::wstring text;
+  for (const FileFilter& filter : filters) {
+    const std::wstring pattern(filter.pattern.begin(), filter.pattern.end());
+    text += GbkToWide(filter.caption) + L" (" + pattern + L")";
+    text.push_back(L'\0');
+    text += pattern;
+    text.push_back(L'\0');
+  }
+  text.push_back(L'\0');
+  return text;
+}
 
 void AcceptDroppedFiles(HWND window, bool accept) {
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);

@@ -9,7 +9,11 @@
 #include <shellapi.h>
 
 #include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
+
+#include "core/program/window_design.h"
 
 namespace dialer::win32 {
 
@@ -20,6 +24,10 @@ void AcceptDroppedFiles(HWND window, bool accept);
 // The paths of the drop, in the order the system lists them; the drop is
 // released.
 std::vector<std::filesystem::path> TakeDroppedFiles(HDROP drop);
+
+// The filters as the file dialogs take them: "caption (pattern)\0pattern\0"
+// each, and one more \0 at the end.
+std::wstring DialogFilterText(std::span<const FileFilter> filters);
 
 class ShellServices {
  public:

@@ -14,13 +14,6 @@ std::wstring Ascii(std::string_view text) { return std::wstring(text.begin(), te
 
 }  // namespace
 
-std::filesystem::path WithDefaultExtension(std::filesystem::path path, const FileFilter& filter) {
-  const std::string_view extension = DefaultExtension(filter);
-  if (path.empty() || extension.empty() || path.has_extension()) return path;
-  path += L"." + Ascii(extension);
-  return path;
-}
-
 Win32FrontEnd::Win32FrontEnd(MainWindow& window, MessageBoxes& boxes, ShellServices& shell,
                              const Diagnostics& diagnostics, FrontEndSeams seams)
     : window_(window),
@@ -48,15 +41,7 @@ std::filesystem::path Win32FrontEnd::ChooseSaveFile(const SaveFileRequest& reque
 }
 
 std::filesystem::path Win32FrontEnd::RunSaveDialog(const SaveFileRequest& request) {
-  // "caption (pattern)\0pattern\0" for each filter, and one more \0 at the end.
-  std::wstring filters;
-  for (const FileFilter& filter : request.filters) {
-    filters += GbkToWide(filter.caption) + L" (" + Ascii(filter.pattern) + L")";
-    filters.push_back(L'\0');
-    filters += Ascii(filter.pattern);
-    filters.push_back(L'\0');
-  }
-  filters.push_back(L'\0');
+  const std::wstring filters = DialogFilterText(request.filters);
   const std::wstring defaultExtension =
       request.filters.empty() ? std::wstring() : Ascii(DefaultExtension(request.filters.front()));
   const std::wstring folder = request.startFolder.wstring();

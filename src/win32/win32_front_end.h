@@ -61,7 +61,4 @@ class Win32FrontEnd final : public FrontEnd {
   FrontEndSeams seams_;
 };
 
-// The name with the filter's extension added when it has none of its own.
-std::filesystem::path WithDefaultExtension(std::filesystem::path path, const FileFilter& filter);
-
 }  // namespace dialer::win32

@@ -67,5 +67,22 @@ TEST(WindowDesignTest, DefaultExtensionOfAFilter) {
     EXPECT_EQ(DefaultExtension(FileFilter{"x", pattern}), extension) << pattern;
 }
 
+TEST(WindowDesignTest, ANameSavedWithoutExtensionGetsTheFiltersOne) {
+  const FileFilter xlsx{"x", "*.xlsx"};
+  const FileFilter any{"x", "*"};
+  struct Case {
+    const char* typed;
+    const FileFilter& filter;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"d/results", xlsx, "d/results.xlsx"},     {"d/results.xlsx", xlsx, "d/results.xlsx"},
+      {"d/results.csv", xlsx, "d/results.csv"},  {"d/results", any, "d/results"},
+      {"d.x/results", xlsx, "d.x/results.xlsx"}, {"", xlsx, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithDefaultExtension(c.typed, c.filter), std::filesystem::path(c.saved)) << c.typed;
+}
+
 }  // namespace
 }  // namespace dialer

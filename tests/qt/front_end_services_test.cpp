@@ -61,25 +61,6 @@ TEST(QtFrontEndTest, TheSaveDialogSeamGetsTheRequest) {
   EXPECT_EQ(seen.filters[1].pattern, "*.csv");
 }
 
-TEST(QtFrontEndTest, ANameTypedWithoutExtensionGetsTheFiltersOne) {
-  const FileFilter xlsx{"x", "*.xlsx"};
-  const FileFilter any{"x", "*"};
-  struct Case {
-    const char* typed;
-    const FileFilter& filter;
-    const char* saved;
-  };
-  const Case cases[] = {
-      {"/d/results", xlsx, "/d/results.xlsx"},     {"/d/results.xlsx", xlsx, "/d/results.xlsx"},
-      {"/d/results.csv", xlsx, "/d/results.csv"},  {"/d/results", any, "/d/results"},
-      {"/d.x/results", xlsx, "/d.x/results.xlsx"}, {"", xlsx, ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(WithDefaultExtension(QString::fromUtf8(c.typed), c.filter),
-              QString::fromUtf8(c.saved))
-        << c.typed;
-}
-
 TEST(QtFrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
   test::TempDir dir;
   {

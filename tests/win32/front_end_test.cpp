@@ -58,26 +58,6 @@ TEST(Win32FrontEndTest, TheSaveDialogSeamGetsTheRequest) {
   EXPECT_EQ(seen.filters[1].pattern, "*.csv");
 }
 
-TEST(Win32FrontEndTest, ANameTypedWithoutExtensionGetsTheFiltersOne) {
-  const FileFilter xlsx{"x", "*.xlsx"};
-  const FileFilter any{"x", "*"};
-  struct Case {
-    const wchar_t* typed;
-    const FileFilter& filter;
-    const wchar_t* saved;
-  };
-  const Case cases[] = {
-      {L"C:\\d\\results", xlsx, L"C:\\d\\results.xlsx"},
-      {L"C:\\d\\results.xlsx", xlsx, L"C:\\d\\results.xlsx"},
-      {L"C:\\d\\results.csv", xlsx, L"C:\\d\\results.csv"},
-      {L"C:\\d\\results", any, L"C:\\d\\results"},
-      {L"C:\\d.x\\results", xlsx, L"C:\\d.x\\results.xlsx"},
-      {L"", xlsx, L""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(WithDefaultExtension(c.typed, c.filter), std::filesystem::path(c.saved));
-}
-
 TEST(Win32FrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
   test::TempDir dir;
   {

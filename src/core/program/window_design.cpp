@@ -1,6 +1,7 @@
 #include "core/program/window_design.h"
 
 #include <iterator>
+#include <string>
 
 #include "core/text/fixed_texts.h"
 
@@ -119,6 +120,13 @@ std::string_view DefaultExtension(const FileFilter& filter) {
   pattern.remove_prefix(2);
   if (pattern.empty() || pattern.find_first_of("*?;") != std::string_view::npos) return {};
   return pattern;
+}
+
+std::filesystem::path WithDefaultExtension(std::filesystem::path path, const FileFilter& filter) {
+  const std::string_view extension = DefaultExtension(filter);
+  if (path.empty() || extension.empty() || path.has_extension()) return path;
+  path += "." + std::string(extension);
+  return path;
 }
 
 }  // namespace dialer

@@ -4,6 +4,7 @@
 // place, size or caption of its own.
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -106,5 +107,8 @@ int ControlIndex(ControlRole role);
 // The extension a filter's pattern gives a name typed without one: "xlsx"
 // for "*.xlsx"; empty for "*" or "*.*".
 std::string_view DefaultExtension(const FileFilter& filter);
+
+// The name with the filter's extension added when it has none of its own.
+std::filesystem::path WithDefaultExtension(std::filesystem::path path, const FileFilter& filter);
 
 }  // namespace dialer

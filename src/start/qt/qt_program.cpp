@@ -15,12 +15,6 @@ std::string_view View(const QByteArray& bytes) {
 
 }  // namespace
 
-QtProgram::ExitStep::~ExitStep() {
-  if (std::uncaught_exceptions() > exceptionsAtStart_) return;
-  core_.OnExit();
-  if (onExitStep_) onExitStep_();
-}
-
 QtProgram::QtProgram(QtProgramOptions options)
     : frontEnd_(options.boxes != nullptr ? *options.boxes : ownBoxes_,
                 QtFrontEndSeams{std::move(options.localAddresses),

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/program/dialer_program.h"
+#include "core/program/exit_step.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
 #include "qt/number_list_controller.h"
@@ -53,22 +54,6 @@ class QtProgram {
   FrontEnd& FrontEndForTests() { return frontEnd_; }
 
  private:
-  // Runs the exit step when it goes, unless an exception is unwinding the
-  // program's construction: an end that is not a normal one.
-  class ExitStep {
-   public:
-    ExitStep(DialerProgram& core, std::function<void()> onExitStep)
-        : core_(core), onExitStep_(std::move(onExitStep)) {}
-    ExitStep(const ExitStep&) = delete;
-    ExitStep& operator=(const ExitStep&) = delete;
-    ~ExitStep();
-
-   private:
-    DialerProgram& core_;
-    std::function<void()> onExitStep_;
-    int exceptionsAtStart_ = std::uncaught_exceptions();
-  };
-
   void ConnectEvents();
 
   MessageBoxes ownBoxes_;

@@ -10,12 +10,6 @@
 
 namespace dialer::win32 {
 
-Win32Program::ExitStep::~ExitStep() {
-  if (std::uncaught_exceptions() > exceptionsAtStart_) return;
-  core_.OnExit();
-  if (onExitStep_) onExitStep_();
-}
-
 Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, const bool& failed,
                            Win32ProgramOptions options)
     : diagnostics_(diagnostics),

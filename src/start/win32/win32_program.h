@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/program/dialer_program.h"
+#include "core/program/exit_step.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
@@ -42,22 +43,6 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   FrontEnd& FrontEndForTests() { return frontEnd_; }
 
  private:
-  // Runs the exit step when it goes, unless an exception is unwinding the
-  // program's construction: an end that is not a normal one.
-  class ExitStep {
-   public:
-    ExitStep(DialerProgram& core, std::function<void()> onExitStep)
-        : core_(core), onExitStep_(std::move(onExitStep)) {}
-    ExitStep(const ExitStep&) = delete;
-    ExitStep& operator=(const ExitStep&) = delete;
-    ~ExitStep();
-
-   private:
-    DialerProgram& core_;
-    std::function<void()> onExitStep_;
-    int exceptionsAtStart_ = std::uncaught_exceptions();
-  };
-
   // WindowEvents
   void OnButton(ControlRole button) override;
   void OnTick() override;
