@@ -2,11 +2,15 @@
 // showing a row, the save dialog, the data folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <string>
 
 #include "common/temp_dir.h"
@@ -59,6 +63,45 @@ TEST(QtFrontEndTest, TheSaveDialogSeamGetsTheRequest) {
   EXPECT_EQ(seen.suggestedName, "out.xlsx");
   ASSERT_EQ(seen.filters.size(), 2u);
   EXPECT_EQ(seen.filters[1].pattern, "*.csv");
+}
+
+// The real dialog: it starts in the folder with the suggested name and the
+// first filter, and a name typed without an extension gets the filter's.
+TEST(QtFrontEndTest, TheSaveDialogAddsTheChosenFiltersExtension) {
+  test::TempDir dir;
+  QStringList filters;
+  QString folder;
+  QString suggested;
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (dialog == nullptr || !dialog->isVisible()) continue;
+      poll.stop();
+      seen = true;
+      filters = dialog->nameFilters();
+      folder = dialog->directory().absolutePath();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name != nullptr) {
+        suggested = name->text();
+        name->setText(QStringLiteral("results"));
+      }
+      QMetaObject::invokeMethod(dialog, "accept");
+      if (dialog->isVisible()) dialog->reject();
+      return;
+    }
+  });
+  poll.start(10);
+  ProgramFixture f;
+  const SaveFileRequest request{dir.Path(), "out.xlsx", {{"Excel", "*.xlsx"}, {"CSV", "*.csv"}}};
+  const std::filesystem::path chosen = f.program->FrontEndForTests().ChooseSaveFile(request);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(filters,
+            (QStringList{QStringLiteral("Excel (*.xlsx)"), QStringLiteral("CSV (*.csv)")}));
+  EXPECT_EQ(folder, QtPath(dir.Path()));
+  EXPECT_EQ(suggested, QStringLiteral("out.xlsx"));
+  EXPECT_EQ(chosen, dir.Path() / "results.xlsx");
 }
 
 TEST(QtFrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {

@@ -171,10 +171,11 @@ TEST(PhoneLinkHostilePeersTest, PeerThatNeverReadsBlocksNothing) {
 // Real boxes that count how many were opened and how deep they nested.
 class CountingBoxes : public MessageBoxes {
  public:
-  int Show(std::string_view text, int buttons, std::string_view title) override {
+  MessageResult Show(std::string_view text, MessageButtons buttons,
+                     std::string_view title) override {
     ++open, ++opened;
     deepest = std::max(deepest, open);
-    const int result = MessageBoxes::Show(text, buttons, title);
+    const MessageResult result = MessageBoxes::Show(text, buttons, title);
     --open;
     return result;
   }
