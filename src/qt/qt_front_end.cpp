@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTableView>
 #include <QTimer>
 
 #include "qt/diagnostics.h"
@@ -25,6 +26,7 @@ void QtFrontEnd::Attach(MainWindow& window, NumberListModel& model, PhoneLinkSer
   addressEdit_ = window.addressEdit;
   timer_ = window.timer;
   model_ = &model;
+  list_ = window.numberList;
   server_ = &server;
 }
 
@@ -60,6 +62,21 @@ void QtFrontEnd::RowsAppended(int, int) {
 
 void QtFrontEnd::CellChanged(int row, int column) {
   if (model_) model_->CellChanged(row, column);
+}
+
+bool QtFrontEnd::IsRowVisible(int row) {
+  if (!list_ || !model_) return false;
+  const QRect rect = list_->visualRect(model_->index(row, 0));
+  // Only the rows count: a list scrolled sideways still shows them.
+  return rect.isValid() && rect.bottom() >= 0 && rect.top() < list_->viewport()->height();
+}
+
+void QtFrontEnd::ShowRow(int row) {
+  if (!list_ || !model_) return;
+  const QModelIndex index = model_->index(row, 0);
+  if (!index.isValid()) return;
+  list_->scrollTo(index);
+  list_->selectRow(row);
 }
 
 void QtFrontEnd::SetClipboardText(std::string_view text) {

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTableView;
 class QTimer;
 
 namespace dialer {
@@ -41,6 +42,8 @@ class QtFrontEnd final : public FrontEnd {
   bool SendToClient(std::string_view client, std::string_view bytes) override;
   void RowsAppended(int firstRow, int count) override;
   void CellChanged(int row, int column) override;
+  bool IsRowVisible(int row) override;
+  void ShowRow(int row) override;
   void SetClipboardText(std::string_view text) override;
   TextList LocalAddresses() override;
   Text Utf16ToGbk(std::u16string_view units) override;
@@ -53,6 +56,7 @@ class QtFrontEnd final : public FrontEnd {
   QPointer<QLineEdit> addressEdit_;
   QPointer<QTimer> timer_;
   QPointer<NumberListModel> model_;
+  QPointer<QTableView> list_;
   QPointer<PhoneLinkServer> server_;
 };
 

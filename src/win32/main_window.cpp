@@ -442,6 +442,12 @@ void MainWindow::CellChanged(int row, int) {
   if (list_) list_->RedrawRow(row);
 }
 
+bool MainWindow::IsRowVisible(int row) { return list_ && list_->IsRowVisible(row); }
+
+void MainWindow::ShowRow(int row) {
+  if (list_) list_->ShowRow(row);
+}
+
 void MainWindow::SetClipboardText(std::string_view text) { PutTextOnClipboard(window_, text); }
 
 TextList MainWindow::LocalAddresses() { return LookUpLocalAddresses(); }

@@ -72,6 +72,17 @@ void NumberListView::RedrawRow(int row) { ListView_RedrawItems(list_, row, row);
 
 int NumberListView::SelectedRow() const { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
 
+bool NumberListView::IsRowVisible(int row) const {
+  return row >= 0 && ListView_IsItemVisible(list_, static_cast<UINT>(row)) != FALSE;
+}
+
+void NumberListView::ShowRow(int row) {
+  if (row < 0 || row >= ListView_GetItemCount(list_)) return;
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(list_, row, FALSE);
+}
+
 bool NumberListView::OnNotify(const NMHDR& header, LRESULT& result) {
   if (header.hwndFrom != list_) return false;
   // Each notice is its own structure with NMHDR as its first member.

@@ -39,6 +39,9 @@ class NumberListView {
   void RedrawRow(int row);
   // -1 when no row is selected.
   int SelectedRow() const;
+  bool IsRowVisible(int row) const;
+  // Scrolls the row into view and makes it the one selected.
+  void ShowRow(int row);
 
   // The parent's WM_NOTIFY from this list; true when it answered it.
   bool OnNotify(const NMHDR& header, LRESULT& result);

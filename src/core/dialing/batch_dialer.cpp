@@ -12,6 +12,26 @@ void BatchDialer::RedialLatest() {
   if (batchStarted_ != 0) dialOwed_ = true;
 }
 
+bool BatchDialer::StartFrom(int row, long long callEnds, NumberList& list) {
+  const int rows = list.RowCount();
+  if (row < 0 || row >= rows) return false;
+  int next = row;
+  while (next < rows && IsBlankNumber(list.CellText(next, NumberColumn))) ++next;
+  if (next == rows) return false;
+  if (DialOwed() && next == rowCursor_) return false;
+  // A call that ended before the choice was made in full; only the tick that
+  // would have marked it had not come yet.
+  if (CallEnded(callEnds)) list.SetCellText(rowCursor_, StatusColumn, texts::kRowDone);
+  PlaceAt(next);
+  return true;
+}
+
+void BatchDialer::PlaceAt(int row) {
+  rowCursor_ = row < 0 ? 0 : row;
+  dialOwed_ = true;
+  ++placesSet_;
+}
+
 BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
                                           const Sender& send) {
   TickResult result;
@@ -24,12 +44,13 @@ BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
     ~Done() { flag = false; }
   } done{ticking_};
 
+  const std::uint64_t place = placesSet_;
   if (DialOwed()) {
     // The row waits for its own dial: as soon as it exists and a phone takes
     // it, without waiting for another call end.
     if (DialFrom(rowCursor_, callEnds, list, send, result)) {
       batchStarted_ = 1;
-      dialOwed_ = false;
+      if (place == placesSet_) dialOwed_ = false;
     }
     return result;
   }
@@ -42,7 +63,7 @@ BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
   // The row just finished was called, so it is done even when the next one
   // cannot go out yet.
   list.SetCellText(finished, StatusColumn, texts::kRowDone);
-  dialOwed_ = !dialled;
+  if (place == placesSet_) dialOwed_ = !dialled;
   return result;
 }
 

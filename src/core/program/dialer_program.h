@@ -55,6 +55,8 @@ class DialerProgram {
   // The list's popup commands, with the row selected when they run (-1: none).
   void OnMarkChosen(int selectedRow);
   void OnCopyChosen(int selectedRow);
+  // 从此号码开始拨号 on a row (-1: none): the batch goes on from that row.
+  void OnStartHereChosen(int row);
 
   // The exit step of a normal end.
   void OnExit();
@@ -123,6 +125,10 @@ class DialerProgram {
   LatestDial latestDial_;
   LinkBox linkBox_;
   int timerPeriod_ = 0;
+  // Where the list last showed the batch's place: the row dialled last, or a
+  // row chosen to start from. The first dial shows its row while the list's
+  // top is in view.
+  int followRow_ = 0;
 };
 
 }  // namespace dialer
