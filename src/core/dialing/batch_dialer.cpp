@@ -1,5 +1,7 @@
 #include "core/dialing/batch_dialer.h"
 
+#include <algorithm>
+
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
@@ -22,12 +24,13 @@ bool BatchDialer::StartFrom(int row, long long callEnds, NumberList& list) {
   // A call that ended before the choice was made in full; only the tick that
   // would have marked it had not come yet.
   if (CallEnded(callEnds)) list.SetCellText(rowCursor_, StatusColumn, texts::kRowDone);
-  PlaceAt(next);
+  PlaceAt(next, list);
   return true;
 }
 
-void BatchDialer::PlaceAt(int row) {
-  rowCursor_ = row < 0 ? 0 : row;
+void BatchDialer::PlaceAt(int row, const NumberList& list) {
+  // A place past the end would leave the rows imported before it undialled.
+  rowCursor_ = std::clamp(row, 0, list.RowCount());
   dialOwed_ = true;
   ++placesSet_;
 }

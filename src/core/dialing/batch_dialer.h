@@ -40,10 +40,10 @@ class BatchDialer {
   bool StartFrom(int row, long long callEnds, NumberList& list);
 
   // Puts a batch taken up again from an earlier session at its place: `row`
-  // (the end of the list and blank rows included) waits for its dial, as
-  // after StartFrom. A row whose call had ended is done, and the place is
-  // the row after it.
-  void PlaceAt(int row);
+  // (the end of the list and blank rows included; anything outside the list
+  // is taken as its nearer end) waits for its dial, as after StartFrom. A row
+  // whose call had ended is done, and the place is the row after it.
+  void PlaceAt(int row, const NumberList& list);
 
   // True while row rowCursor has not been dialled yet (before the first dial,
   // at the end of the list, after a send that failed, a dial that was lost or
