@@ -48,25 +48,24 @@ BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
   } done{ticking_};
 
   const std::uint64_t place = placesSet_;
-  if (DialOwed()) {
-    // The row waits for its own dial: as soon as it exists and a phone takes
-    // it, without waiting for another call end.
-    if (DialFrom(rowCursor_, callEnds, list, send, result)) {
-      batchStarted_ = 1;
-      if (place == placesSet_) dialOwed_ = false;
-    }
-    return result;
+  if (!DialOwed()) {
+    // One call end moves the batch on once, however long the phone then stays
+    // silent; ends from before the current row's dial belong to other calls.
+    if (callEnds <= callEndsAtDial_) return result;
+    // The row just finished was called, so it is done even when the next one
+    // cannot go out yet. Done before the send, so that a row chosen while the
+    // send lets events run finds no call of it left to end.
+    list.SetCellText(rowCursor_, StatusColumn, texts::kRowDone);
+    ++rowCursor_;
+    dialOwed_ = true;
   }
-
-  // One call end moves the batch on once, however long the phone then stays
-  // silent; ends from before the current row's dial belong to other calls.
-  if (callEnds <= callEndsAtDial_) return result;
-  const int finished = rowCursor_;
-  const bool dialled = DialFrom(finished + 1, callEnds, list, send, result);
-  // The row just finished was called, so it is done even when the next one
-  // cannot go out yet.
-  list.SetCellText(finished, StatusColumn, texts::kRowDone);
-  if (place == placesSet_) dialOwed_ = !dialled;
+  // The row waits for its own dial: as soon as it exists and a phone takes it,
+  // without waiting for another call end.
+  if (DialFrom(rowCursor_, callEnds, list, send, result)) {
+    batchStarted_ = 1;
+    // A row chosen while the dial went out is the one owed now.
+    if (place == placesSet_) dialOwed_ = false;
+  }
   return result;
 }
 
