@@ -74,9 +74,7 @@ bool QtFrontEnd::IsRowVisible(int row) {
 void QtFrontEnd::ShowRow(int row) {
   if (!list_ || !model_) return;
   const QModelIndex index = model_->index(row, 0);
-  if (!index.isValid()) return;
-  list_->scrollTo(index);
-  list_->selectRow(row);
+  if (index.isValid()) list_->scrollTo(index);
 }
 
 void QtFrontEnd::SetClipboardText(std::string_view text) {

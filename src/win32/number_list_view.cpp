@@ -77,10 +77,7 @@ bool NumberListView::IsRowVisible(int row) const {
 }
 
 void NumberListView::ShowRow(int row) {
-  if (row < 0 || row >= ListView_GetItemCount(list_)) return;
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
-  ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_EnsureVisible(list_, row, FALSE);
+  if (row >= 0 && row < ListView_GetItemCount(list_)) ListView_EnsureVisible(list_, row, FALSE);
 }
 
 bool NumberListView::OnNotify(const NMHDR& header, LRESULT& result) {

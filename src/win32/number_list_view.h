@@ -40,7 +40,7 @@ class NumberListView {
   // -1 when no row is selected.
   int SelectedRow() const;
   bool IsRowVisible(int row) const;
-  // Scrolls the row into view and makes it the one selected.
+  // Scrolls the row into view; the selection stays.
   void ShowRow(int row);
 
   // The parent's WM_NOTIFY from this list; true when it answered it.

@@ -49,7 +49,8 @@ class FrontEnd {
   virtual void CellChanged(int row, int column) = 0;
   // Whether any part of the row is in the list's view now.
   virtual bool IsRowVisible(int row) = 0;
-  // Scrolls the list as little as needed to show the row, and selects it.
+  // Scrolls the list as little as needed to show the row. The selection stays:
+  // the popup's commands read it.
   virtual void ShowRow(int row) = 0;
 
   // Puts the text on the clipboard; the front end adds whatever formats its
