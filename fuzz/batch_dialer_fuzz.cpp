@@ -1,15 +1,18 @@
 // The batch dialer driven by any sequence of events: ticks, reports from the
 // phone, sends that fail or go through, rows appended (blank ones among them),
 // the phone gone and back, a dial lost on a dead connection, a send that runs a
-// tick inside it. After every tick the batch must still keep its order: every
-// send is for the first row with a number after the latest one a phone took
-// (or that row again once its dial was lost), blank rows are never dialled or
-// marked, rows are marked done in order, each only after its own dial and a
-// later call end, and one call end moves the batch on at most once.
+// tick inside it, a row chosen to start from (also while a send is under
+// way). After every tick the batch must still keep its order: every send is
+// for the first row with a number after the latest one a phone took (or that
+// row again once its dial was lost, or the row chosen), blank rows are never
+// dialled or marked, rows are marked done in order, each only after its own
+// dial and a later call end, one call end moves the batch on at most once,
+// and a row given up for a chosen one is marked only when its call had ended.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +54,11 @@ class Harness {
     if (cursor < 0 || cursor > list_.RowCount()) std::abort();
     const int dialled = static_cast<int>(dialledRows_.size());
     if (dialer_.BatchStarted() != (dialled > 0 ? 1 : 0)) std::abort();
+    if (chosen_) {
+      // Not dialled yet: the chosen row waits, nothing before it is owed a mark.
+      if (!dialer_.DialOwed() || cursor != *chosen_ || marked_ != dialled) std::abort();
+      return;
+    }
     if (dialled == 0) return;
     // The latest row a phone took waits for its call end, unless the batch
     // has moved past it (end of the list, a failed send): then it is done.
@@ -67,7 +75,40 @@ class Harness {
   void Report(std::string_view read) { tracker_.ApplyRead(read); }
   void FailNextSend(bool fail) { failNextSend_ = fail; }
   void TickInsideNextSend() { tickInsideSend_ = true; }
+  void ChooseInsideNextSend(int row) { chooseInsideSend_ = row; }
+
+  // 从此号码开始拨号 on the row (-1 for none).
+  void Choose(int row) {
+    callEnds_ = tracker_.CallEnds();
+    const int rows = list_.RowCount();
+    std::optional<int> target;
+    if (row >= 0) {
+      for (int next = row; next < rows && !target; ++next)
+        if (!Blank(next)) target = next;
+    }
+    const bool wasOwed = dialer_.DialOwed();
+    const int cursor = dialer_.RowCursor();
+    const bool changes = target && !(wasOwed && *target == cursor);
+    const int dialled = static_cast<int>(dialledRows_.size());
+    const bool callEnded = !wasOwed && dialled > 0 && callEnds_ > dialledAt_.back();
+    const int markedBefore = marked_;
+    if (dialer_.StartFrom(row, callEnds_, list_) != changes) std::abort();
+    if (!changes) {
+      if (dialer_.RowCursor() != cursor || dialer_.DialOwed() != wasOwed) std::abort();
+      if (marked_ != markedBefore) std::abort();
+      return;
+    }
+    if (dialer_.RowCursor() != *target || !dialer_.DialOwed()) std::abort();
+    // The row waited on is marked only when its call had already ended.
+    if (marked_ != markedBefore + (callEnded ? 1 : 0)) std::abort();
+    marked_ = dialled;
+    lost_ = false;
+    chosen_ = target;
+    ++choices_;
+  }
   void SetPhoneConnected(bool connected) { phoneConnected_ = connected; }
+  // -1 (no row) to one past the last row.
+  int RowFromByte(std::uint8_t byte) const { return byte % (list_.RowCount() + 2) - 1; }
   void AppendRow(std::string_view number) {
     list_.SetCellText(list_.AppendRow(), dialer::NumberColumn, number);
   }
@@ -102,7 +143,9 @@ class Harness {
     if (number != list_.CellText(row, dialer::NumberColumn)) std::abort();
     if (BatchDialer::IsBlankNumber(number)) std::abort();
     const int latest = dialledRows_.empty() ? -1 : dialledRows_.back();
-    if (lost_) {
+    if (chosen_) {
+      if (row != *chosen_) std::abort();
+    } else if (lost_) {
       if (row != latest) std::abort();
     } else {
       // The first row with a number after the latest one taken.
@@ -112,6 +155,12 @@ class Harness {
     }
 
     inSend_ = true;
+    const int choicesBefore = choices_;
+    if (chooseInsideSend_) {
+      const int chosenRow = *chooseInsideSend_;
+      chooseInsideSend_.reset();
+      Choose(chosenRow);
+    }
     if (tickInsideSend_) {
       tickInsideSend_ = false;
       const int cursor = dialer_.RowCursor();
@@ -124,12 +173,18 @@ class Harness {
     const bool taken = phoneConnected_ && !failNextSend_;
     failNextSend_ = false;
     if (!taken) return false;
-    if (lost_) {
-      lost_ = false;
-      dialledAt_.back() = callEnds_;
-    } else {
+    if (choices_ != choicesBefore) {
+      // Went out, but a row chosen meanwhile took its place: given up.
       dialledRows_.push_back(row);
       dialledAt_.push_back(callEnds_);
+      marked_ = static_cast<int>(dialledRows_.size());
+    } else if (chosen_ || !lost_) {
+      chosen_.reset();
+      dialledRows_.push_back(row);
+      dialledAt_.push_back(callEnds_);
+    } else {
+      lost_ = false;
+      dialledAt_.back() = callEnds_;
     }
     return true;
   }
@@ -149,6 +204,9 @@ class Harness {
   bool failNextSend_ = false;
   bool tickInsideSend_ = false;
   bool inSend_ = false;
+  std::optional<int> chosen_;            // the row chosen, until a phone takes it
+  std::optional<int> chooseInsideSend_;  // a row to choose while the next send runs
+  int choices_ = 0;                      // rows chosen that changed the batch
 };
 
 void WatchedList::SetCellText(int row, int column, std::string_view text) {
@@ -167,7 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialer::fuzz::FuzzInput input(data, size);
   Harness harness;
   while (!input.Empty()) {
-    switch (input.Byte() % 14) {
+    // 16 leaves the meaning of the seeds' bytes below 14 as it was.
+    switch (input.Byte() % 16) {
       case 0:
       case 1:
       case 2:
@@ -207,6 +266,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         harness.AppendRow(kBlanks[input.Byte() % kBlanks.size()]);
         break;
       }
+      case 14:
+        harness.Choose(harness.RowFromByte(input.Byte()));
+        break;
+      case 15:
+        harness.ChooseInsideNextSend(harness.RowFromByte(input.Byte()));
+        break;
       default:
         // A call made and ended in one go, the way a tick usually finds it.
         harness.Report("ZZTH;");

@@ -68,18 +68,12 @@ void QtFrontEnd::CellChanged(int row, int column) {
   if (model_) model_->CellChanged(row, column);
 }
 
-void QtFrontEnd::ShowRow(int row) {
+void QtFrontEnd::SelectRow(int row) {
   if (!list_ || row < 0 || row >= list_->model()->rowCount()) return;
   const QModelIndex index = list_->model()->index(row, 0);
   list_->scrollTo(index, QAbstractItemView::EnsureVisible);
   list_->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-bool QtFrontEnd::IsRowVisible(int row) {
-  if (!list_ || row < 0 || row >= list_->model()->rowCount()) return false;
-  const QRect rect = list_->visualRect(list_->model()->index(row, 0));
-  return rect.isValid() && rect.intersects(list_->viewport()->rect());
 }
 
 std::filesystem::path QtFrontEnd::ChooseSaveFile(const SaveFileRequest& request) {
@@ -98,6 +92,19 @@ std::filesystem::path QtFrontEnd::DataFolder() {
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) return {};
   return folder;
+}
+
+bool QtFrontEnd::IsRowVisible(int row) {
+  if (!list_ || !model_) return false;
+  const QRect rect = list_->visualRect(model_->index(row, 0));
+  // Only the rows count: a list scrolled sideways still shows them.
+  return rect.isValid() && rect.bottom() >= 0 && rect.top() < list_->viewport()->height();
+}
+
+void QtFrontEnd::ShowRow(int row) {
+  if (!list_ || !model_) return;
+  const QModelIndex index = model_->index(row, 0);
+  if (index.isValid()) list_->scrollTo(index);
 }
 
 void QtFrontEnd::SetClipboardText(std::string_view text) {

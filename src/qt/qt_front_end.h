@@ -57,8 +57,9 @@ class QtFrontEnd final : public FrontEnd {
   bool SendToClient(std::string_view client, std::string_view bytes) override;
   void RowsAppended(int firstRow, int count) override;
   void CellChanged(int row, int column) override;
-  void ShowRow(int row) override;
   bool IsRowVisible(int row) override;
+  void ShowRow(int row) override;
+  void SelectRow(int row) override;
   void SetClipboardText(std::string_view text) override;
   TextList LocalAddresses() override;
   Text Utf16ToGbk(std::u16string_view units) override;

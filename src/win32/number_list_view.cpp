@@ -69,7 +69,7 @@ void NumberListView::RedrawRow(int row) { ListView_RedrawItems(list_, row, row);
 
 int NumberListView::SelectedRow() const { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
 
-void NumberListView::ShowRow(int row) {
+void NumberListView::SelectRow(int row) {
   if (row < 0 || row >= ListView_GetItemCount(list_)) return;
   ListView_EnsureVisible(list_, row, FALSE);
   ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
@@ -89,6 +89,10 @@ bool NumberListView::IsRowVisible(int row) const {
     if (GetWindowRect(header, &headerRect)) client.top += headerRect.bottom - headerRect.top;
   }
   return IntersectRect(&both, &item, &client) != FALSE;
+}
+
+void NumberListView::ShowRow(int row) {
+  if (row >= 0 && row < ListView_GetItemCount(list_)) ListView_EnsureVisible(list_, row, FALSE);
 }
 
 bool NumberListView::OnNotify(const NMHDR& header, LRESULT& result) {

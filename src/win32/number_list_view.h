@@ -37,6 +37,8 @@ class NumberListView {
   // -1 when no row is selected.
   int SelectedRow() const;
   // Scrolls the row into view and makes it the selected one.
+  void SelectRow(int row);
+  // Scrolls the row into view; the selection stays.
   void ShowRow(int row);
   bool IsRowVisible(int row) const;
 

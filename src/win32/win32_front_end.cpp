@@ -98,6 +98,11 @@ void Win32FrontEnd::ShowRow(int row) {
     list->ShowRow(row);
 }
 
+void Win32FrontEnd::SelectRow(int row) {
+  if (NumberListView* list = window_.List(); list != nullptr && window_.Exists())
+    list->SelectRow(row);
+}
+
 bool Win32FrontEnd::IsRowVisible(int row) {
   NumberListView* list = window_.List();
   return list != nullptr && window_.Exists() && list->IsRowVisible(row);

@@ -44,6 +44,7 @@ class Win32FrontEnd final : public FrontEnd {
   void RowsAppended(int firstRow, int count) override;
   void CellChanged(int row, int column) override;
   void ShowRow(int row) override;
+  void SelectRow(int row) override;
   bool IsRowVisible(int row) override;
   void SetClipboardText(std::string_view text) override;
   TextList LocalAddresses() override;

@@ -40,12 +40,16 @@ class FakeFrontEnd : public FrontEnd {
   int timerStarts = 0;
   int rowsAppended = 0;
   std::vector<std::pair<int, int>> changedCells;
+  // The list's view: rows [firstVisibleRow, firstVisibleRow + visibleRows).
+  int firstVisibleRow = 0;
+  int visibleRows = 10;
+  std::vector<int> shownRows;  // every ShowRow, in order
   std::vector<Text> clipboard;
   std::vector<std::string> diagnostics;
   std::vector<SaveFileRequest> saveRequests;
   std::filesystem::path saveAnswer;  // what the save dialog gives; empty: cancelled
   std::filesystem::path dataFolder;
-  std::vector<int> shownRows;
+  std::vector<int> selectedRows;  // every SelectRow, in order
 
   MessageResult ShowMessage(std::string_view text, MessageButtons buttons,
                             std::string_view title) override {
@@ -83,15 +87,24 @@ class FakeFrontEnd : public FrontEnd {
   }
   void RowsAppended(int, int count) override { rowsAppended += count; }
   void CellChanged(int row, int column) override { changedCells.emplace_back(row, column); }
-  void ShowRow(int row) override { shownRows.push_back(row); }
-  bool IsRowVisible(int row) override {
-    return std::find(shownRows.begin(), shownRows.end(), row) != shownRows.end();
-  }
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override {
     saveRequests.push_back(request);
     return saveAnswer;
   }
   std::filesystem::path DataFolder() override { return dataFolder; }
+  void SelectRow(int row) override {
+    ShowRow(row);
+    selectedRows.push_back(row);
+  }
+  bool IsRowVisible(int row) override {
+    return row >= firstVisibleRow && row < firstVisibleRow + visibleRows;
+  }
+  // Scrolls as little as needed, as the real lists do.
+  void ShowRow(int row) override {
+    shownRows.push_back(row);
+    if (row < firstVisibleRow) firstVisibleRow = row;
+    if (row >= firstVisibleRow + visibleRows) firstVisibleRow = row - visibleRows + 1;
+  }
   void SetClipboardText(std::string_view text) override { clipboard.emplace_back(text); }
   TextList LocalAddresses() override { return addresses; }
   // ASCII only; anything else becomes "?".

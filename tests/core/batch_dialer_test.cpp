@@ -226,5 +226,86 @@ TEST(BatchDialerTest, SendThatRunsATickWithinDialsOnce) {
   EXPECT_EQ(sent, (TextList{"222", "333"}));
 }
 
+// Where an earlier session left the batch, as the journal puts it back: the
+// row owed its dial and, for a row whose call had ended, the row after it.
+TEST(BatchDialerTest, PlacedAtARowDialsItFirst) {
+  struct Case {
+    const char* name;
+    TextList rows;
+    int place;
+    TextList firstDial;  // after one tick
+    Text secondDial;     // after "999" is imported and a call end
+  };
+  const Case cases[] = {
+      {"RowWithANumber", {"111", "222", "333"}, 1, {"222"}, "333"},
+      {"BlankRowsPassedOver", {"111", "", " ", "444"}, 1, {"444"}, "999"},
+      {"EndOfTheList", {"111", "222"}, 2, {}, "999"},
+      {"BeyondTheList", {"111"}, 5, {}, "999"},
+      {"BeforeTheList", {"111"}, -3, {"111"}, "999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.list.Import(c.rows);
+    rig.callEnds = 7;  // ends counted before the restore belong to no row
+    rig.dialer.PlaceAt(c.place, rig.list);
+    EXPECT_TRUE(rig.dialer.DialOwed());
+    rig.Tick();
+    EXPECT_EQ(rig.phone.sent, c.firstDial);
+    EXPECT_EQ(rig.list.Marks(), std::string(c.rows.size(), '.'));
+    EXPECT_FALSE(rig.dialer.CallEnded(rig.callEnds));
+    // Rows imported after the end of a finished list are still reached.
+    rig.list.Import({"999"});
+    rig.callEnds += 1;
+    rig.Tick();
+    EXPECT_EQ(rig.phone.sent.back(), c.secondDial);
+  }
+}
+
+TEST(BatchDialerTest, CallEndedTellsWhereTheBatchIs) {
+  Rig rig;
+  rig.list.Import({"111", "222"});
+  EXPECT_FALSE(rig.dialer.CallEnded(rig.callEnds));
+  rig.Tick();
+  EXPECT_FALSE(rig.dialer.DialOwed());
+  EXPECT_FALSE(rig.dialer.CallEnded(rig.callEnds));
+  rig.callEnds = 1;
+  EXPECT_TRUE(rig.dialer.CallEnded(rig.callEnds));
+  EXPECT_EQ(rig.dialer.RowCursor(), 0);
+  EXPECT_TRUE(rig.dialer.StartFrom(1, rig.callEnds, rig.list));
+  EXPECT_EQ(rig.list.Marks(), "x.");
+  EXPECT_TRUE(rig.dialer.DialOwed());
+  EXPECT_FALSE(rig.dialer.CallEnded(rig.callEnds));
+  EXPECT_FALSE(rig.dialer.StartFrom(1, rig.callEnds, rig.list));
+}
+
+// A choice made while a tick's send lets events run is the one that holds:
+// the tick that was under way does not take it for dialled.
+TEST(BatchDialerTest, RowChosenDuringASendIsDialledNext) {
+  for (const bool owed : {true, false}) {
+    SCOPED_TRACE(owed ? "first dial" : "dial after a call end");
+    Rig rig;
+    rig.list.Import({"111", "222", "333", "444"});
+    if (!owed) {
+      rig.Tick();
+      rig.callEnds = 1;
+    }
+    bool chosen = false;
+    BatchDialer::Sender send = [&](std::string_view number) {
+      if (!chosen) {
+        chosen = true;
+        EXPECT_TRUE(rig.dialer.StartFrom(3, rig.callEnds, rig.list));
+      }
+      return rig.phone.Send(number);
+    };
+    rig.dialer.Tick(rig.callEnds, rig.list, send);
+    EXPECT_EQ(rig.dialer.RowCursor(), 3);
+    EXPECT_TRUE(rig.dialer.DialOwed());
+    rig.dialer.Tick(rig.callEnds, rig.list, send);
+    EXPECT_EQ(rig.phone.sent.back(), "444");
+    EXPECT_FALSE(rig.dialer.DialOwed());
+  }
+}
+
 }  // namespace
 }  // namespace dialer

@@ -24,7 +24,7 @@ namespace {
 using test::NumberFiles;
 using test::ProgramFixture;
 
-TEST(QtFrontEndTest, ShowRowScrollsToTheRowAndSelectsIt) {
+TEST(QtFrontEndTest, SelectRowScrollsToTheRowAndSelectsIt) {
   ProgramFixture f;
   f.Window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Window()));
@@ -39,13 +39,13 @@ TEST(QtFrontEndTest, ShowRowScrollsToTheRowAndSelectsIt) {
   EXPECT_FALSE(front.IsRowVisible(-1));
   EXPECT_FALSE(front.IsRowVisible(200));
 
-  front.ShowRow(150);
+  front.SelectRow(150);
   EXPECT_TRUE(front.IsRowVisible(150));
   EXPECT_FALSE(front.IsRowVisible(0));
   EXPECT_EQ(f.Numbers().SelectedRow(), 150);
   EXPECT_GT(f.Window().numberList->verticalScrollBar()->value(), 0);
 
-  front.ShowRow(200);  // no such row: nothing moves
+  front.SelectRow(200);  // no such row: nothing moves
   EXPECT_EQ(f.Numbers().SelectedRow(), 150);
 }
 

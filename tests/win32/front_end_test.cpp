@@ -23,7 +23,7 @@ struct ProgramFixture {
   Win32Program program;
 };
 
-TEST(Win32FrontEndTest, ShowRowScrollsToTheRowAndSelectsIt) {
+TEST(Win32FrontEndTest, SelectRowScrollsToTheRowAndSelectsIt) {
   test::TempDir dir;
   std::string many;
   for (int i = 0; i < 200; ++i) many += std::to_string(1000 + i) + "\r\n";
@@ -35,11 +35,11 @@ TEST(Win32FrontEndTest, ShowRowScrollsToTheRowAndSelectsIt) {
   EXPECT_FALSE(front.IsRowVisible(-1));
   EXPECT_FALSE(front.IsRowVisible(200));
 
-  front.ShowRow(150);
+  front.SelectRow(150);
   EXPECT_TRUE(front.IsRowVisible(150));
   EXPECT_FALSE(front.IsRowVisible(0));
   EXPECT_EQ(f.program.Window().List()->SelectedRow(), 150);
-  front.ShowRow(200);  // no such row: nothing moves
+  front.SelectRow(200);  // no such row: nothing moves
   EXPECT_EQ(f.program.Window().List()->SelectedRow(), 150);
 }
 

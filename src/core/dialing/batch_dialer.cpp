@@ -1,5 +1,7 @@
 #include "core/dialing/batch_dialer.h"
 
+#include <algorithm>
+
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
@@ -10,6 +12,27 @@ bool BatchDialer::IsBlankNumber(std::string_view number) {
 
 void BatchDialer::RedialLatest() {
   if (batchStarted_ != 0) dialOwed_ = true;
+}
+
+bool BatchDialer::StartFrom(int row, long long callEnds, NumberList& list) {
+  const int rows = list.RowCount();
+  if (row < 0 || row >= rows) return false;
+  int next = row;
+  while (next < rows && IsBlankNumber(list.CellText(next, NumberColumn))) ++next;
+  if (next == rows) return false;
+  if (DialOwed() && next == rowCursor_) return false;
+  // A call that ended before the choice was made in full; only the tick that
+  // would have marked it had not come yet.
+  if (CallEnded(callEnds)) list.SetCellText(rowCursor_, StatusColumn, texts::kRowDone);
+  PlaceAt(next, list);
+  return true;
+}
+
+void BatchDialer::PlaceAt(int row, const NumberList& list) {
+  // A place past the end would leave the rows imported before it undialled.
+  rowCursor_ = std::clamp(row, 0, list.RowCount());
+  dialOwed_ = true;
+  ++placesSet_;
 }
 
 BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
@@ -24,25 +47,25 @@ BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
     ~Done() { flag = false; }
   } done{ticking_};
 
-  if (DialOwed()) {
-    // The row waits for its own dial: as soon as it exists and a phone takes
-    // it, without waiting for another call end.
-    if (DialFrom(rowCursor_, callEnds, list, send, result)) {
-      batchStarted_ = 1;
-      dialOwed_ = false;
-    }
-    return result;
+  const std::uint64_t place = placesSet_;
+  if (!DialOwed()) {
+    // One call end moves the batch on once, however long the phone then stays
+    // silent; ends from before the current row's dial belong to other calls.
+    if (callEnds <= callEndsAtDial_) return result;
+    // The row just finished was called, so it is done even when the next one
+    // cannot go out yet. Done before the send, so that a row chosen while the
+    // send lets events run finds no call of it left to end.
+    list.SetCellText(rowCursor_, StatusColumn, texts::kRowDone);
+    ++rowCursor_;
+    dialOwed_ = true;
   }
-
-  // One call end moves the batch on once, however long the phone then stays
-  // silent; ends from before the current row's dial belong to other calls.
-  if (callEnds <= callEndsAtDial_) return result;
-  const int finished = rowCursor_;
-  const bool dialled = DialFrom(finished + 1, callEnds, list, send, result);
-  // The row just finished was called, so it is done even when the next one
-  // cannot go out yet.
-  list.SetCellText(finished, StatusColumn, texts::kRowDone);
-  dialOwed_ = !dialled;
+  // The row waits for its own dial: as soon as it exists and a phone takes it,
+  // without waiting for another call end.
+  if (DialFrom(rowCursor_, callEnds, list, send, result)) {
+    batchStarted_ = 1;
+    // A row chosen while the dial went out is the one owed now.
+    if (place == placesSet_) dialOwed_ = false;
+  }
   return result;
 }
 

@@ -30,9 +30,28 @@ class BatchDialer {
   // later tick, as if its send had failed.
   void RedialLatest();
 
+  // Makes `row`, or the first row with a number after it, the next one
+  // dialled; the next tick dials it. The call the batch waited for, if any,
+  // is waited for no more and its row is not marked (unless its call end
+  // already came), and call ends seen before the new row's dial never count
+  // for it. False, with nothing changed, when no row with a number is at or
+  // after `row` (a row outside the list, or only blank rows from it on), or
+  // when that row already waits for its dial.
+  bool StartFrom(int row, long long callEnds, NumberList& list);
+
+  // Puts a batch taken up again from an earlier session at its place: `row`
+  // (the end of the list and blank rows included; anything outside the list
+  // is taken as its nearer end) waits for its dial, as after StartFrom. A row
+  // whose call had ended is done, and the place is the row after it.
+  void PlaceAt(int row, const NumberList& list);
+
   // True while row rowCursor has not been dialled yet (before the first dial,
-  // at the end of the list, after a send that failed or a dial that was lost).
+  // at the end of the list, after a send that failed, a dial that was lost or
+  // a row chosen).
   bool DialOwed() const { return batchStarted_ == 0 || dialOwed_; }
+  // True when row rowCursor was dialled and a call end came since: the next
+  // tick marks it done and moves on.
+  bool CallEnded(long long callEnds) const { return !DialOwed() && callEnds > callEndsAtDial_; }
 
   // 1 once the first dial went out.
   std::int32_t BatchStarted() const { return batchStarted_; }
@@ -54,6 +73,9 @@ class BatchDialer {
   long long callEndsAtDial_ = 0;
   bool dialOwed_ = false;
   bool ticking_ = false;
+  // Counts the places set by StartFrom and PlaceAt: one set while a send is
+  // under way wins over what that tick would have done after it.
+  std::uint64_t placesSet_ = 0;
 };
 
 }  // namespace dialer

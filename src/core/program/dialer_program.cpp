@@ -132,6 +132,12 @@ void DialerProgram::OnTick() {
   if (result.passedFrom >= 0)
     frontEnd_.Diagnostic("passed over blank rows " + std::to_string(result.passedFrom) + " to " +
                          std::to_string(result.passedTo - 1));
+  if (result.dialledRow >= 0) {
+    // The list follows the batch only while the user watches it: one who
+    // scrolled away to work elsewhere in the list is not pulled back.
+    if (frontEnd_.IsRowVisible(followRow_)) frontEnd_.ShowRow(result.dialledRow);
+    followRow_ = result.dialledRow;
+  }
 }
 
 void DialerProgram::OnTestDialClicked(std::string_view typedNumber) {
@@ -206,7 +212,14 @@ void DialerProgram::OnCopyChosen(int selectedRow) {
   frontEnd_.SetClipboardText(rows_.CellText(selectedRow, NumberColumn));
 }
 
-void DialerProgram::OnStartHereChosen(int) {}
+void DialerProgram::OnStartHereChosen(int row) {
+  if (!dialer_.StartFrom(row, tracker_.CallEnds(), list_)) return;
+  // The dial given up on is not sent again when its connection closes.
+  latestDial_ = LatestDial{};
+  followRow_ = row;
+  frontEnd_.Diagnostic("batch goes on from row " + std::to_string(dialer_.RowCursor()) +
+                       ", chosen on row " + std::to_string(row));
+}
 
 void DialerProgram::OnExportChosen() {}
 

@@ -59,6 +59,7 @@ class DialerProgram {
   void OnMenuCommand(MenuCommand command, int row);
   void OnMarkChosen(int selectedRow);
   void OnCopyChosen(int selectedRow);
+  // 从此号码开始拨号 on a row (-1: none): the batch goes on from that row.
   void OnStartHereChosen(int row);
   void OnExportChosen();
 
@@ -136,6 +137,10 @@ class DialerProgram {
   int timerPeriod_ = 0;
   std::filesystem::path lastChosenFile_;
   std::filesystem::path importFolder_;
+  // Where the list last showed the batch's place: the row dialled last, or a
+  // row chosen to start from. The first dial shows its row while the list's
+  // top is in view.
+  int followRow_ = 0;
 };
 
 }  // namespace dialer

@@ -77,10 +77,14 @@ class FrontEnd : public PlatformServices {
   virtual void RowsAppended(int firstRow, int count) = 0;
   // One cell of the number list now holds another text.
   virtual void CellChanged(int row, int column) = 0;
-  // Scrolls the list so that the row shows, and selects it.
-  virtual void ShowRow(int row) = 0;
-  // Whether any of the row is in the list's view now.
+  // Whether any part of the row is in the list's view now.
   virtual bool IsRowVisible(int row) = 0;
+  // Scrolls the list as little as needed to show the row. The selection stays:
+  // the popup's commands read it.
+  virtual void ShowRow(int row) = 0;
+  // Scrolls the row into view and makes it the one selected (a restored
+  // list's place).
+  virtual void SelectRow(int row) = 0;
 
   // Puts the text on the clipboard; the front end adds whatever formats its
   // platform wants (Unicode text converted from GBK, say).
