@@ -4,8 +4,30 @@
 # One .exe with nothing beside it: the C++ runtime and winpthread go inside.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
+# SQLite, built once per build folder from Debian's own sqlite3 source package
+# (scripts/build-sqlite-windows), linked statically like everything else.
+set(DIALER_SQLITE_DIR ${PROJECT_BINARY_DIR}/sqlite-mingw)
+if(NOT EXISTS ${DIALER_SQLITE_DIR}/lib/libsqlite3.a)
+  message(STATUS "Building SQLite for Windows from Debian's source package")
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-sqlite-windows ${DIALER_SQLITE_DIR}
+                  RESULT_VARIABLE sqliteBuilt)
+  if(NOT sqliteBuilt EQUAL 0)
+    message(FATAL_ERROR "SQLite for Windows could not be built (scripts/build-sqlite-windows)")
+  endif()
+endif()
+add_library(SQLite::SQLite3 STATIC IMPORTED)
+set_target_properties(SQLite::SQLite3 PROPERTIES
+  IMPORTED_LOCATION ${DIALER_SQLITE_DIR}/lib/libsqlite3.a
+  INTERFACE_INCLUDE_DIRECTORIES ${DIALER_SQLITE_DIR}/include)
+
+# The session journal over it.
+add_library(dialer_store STATIC)
+target_link_libraries(dialer_store PUBLIC dialer_core SQLite::SQLite3 PRIVATE dialer_strict)
+add_subdirectory(${PROJECT_SOURCE_DIR}/src/store ${PROJECT_BINARY_DIR}/src/store)
+
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/win32 ${PROJECT_BINARY_DIR}/src/win32)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/start/win32 ${PROJECT_BINARY_DIR}/src/start/win32)
+target_link_libraries(dialer_win32_start PUBLIC dialer_store)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/bench/win32 ${PROJECT_BINARY_DIR}/bench/win32)
 

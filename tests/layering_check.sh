@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Which layer may include what. The core includes the C++ standard library and
 # its own headers, nothing else: no toolkit, no operating system header, no
-# front end, no start-up. A front end includes nothing of the other one.
+# front end, no start-up, no store. A front end includes nothing of the other one
+# nor of a store; a store includes the core, SQLite and a few file calls only.
 # Usage: tests/layering_check.sh SRC_DIR   (exit 1 and a line per fault)
 set -euo pipefail
 src=${1:?usage: layering_check.sh SRC_DIR}
@@ -57,7 +58,7 @@ while IFS=: read -r file line kind name; do
     '"')
       case $name in
         core/*) ;;
-        qt/* | win32/* | start/*) fault "$at" "core includes the front end or start-up header \"$name\"" ;;
+        qt/* | win32/* | start/* | store/*) fault "$at" "core includes the front end, store or start-up header \"$name\"" ;;
         *) fault "$at" "core includes \"$name\"; core headers are included as \"core/...\"" ;;
       esac
       ;;
@@ -76,6 +77,28 @@ check_front_end() {
 }
 check_front_end qt win32
 check_front_end win32 qt
+check_front_end qt store
+check_front_end win32 store
+
+# A store includes the core, the standard library, SQLite and, for files, the
+# few system headers named here; nothing of a front end or a start-up.
+store_system_headers=" sqlite3.h fcntl.h unistd.h io.h "
+while IFS=: read -r file line kind name; do
+  at="${file#"$src"/}:$line"
+  case $kind in
+    '<')
+      [ -n "${standard[$name]:-}" ] || [[ $store_system_headers == *" $name "* ]] ||
+        fault "$at" "store includes <$name>, not of the standard library, SQLite or the file calls"
+      ;;
+    '"')
+      case $name in
+        core/* | store/*) ;;
+        *) fault "$at" "store includes \"$name\"; it reaches only the core and itself" ;;
+      esac
+      ;;
+    *) fault "$at" "store include this check cannot read: $name" ;;
+  esac
+done < <(includes_under "$src/store")
 
 if [ "$faults" -gt 0 ]; then
   echo "layering check: $faults include(s) out of place"

@@ -28,6 +28,8 @@ class FakeFrontEnd : public FrontEnd {
   // Connections that take sends; SendToClient fails for any other.
   std::vector<Text> acceptingClients;
   TextList addresses = {"192.168.1.20"};
+  // The button every box returns.
+  MessageResult answer = MessageResult::Ok;
 
   std::vector<Box> boxes;  // every box shown, in order
   TextList openBoxTexts;   // the boxes open now, innermost last
@@ -62,7 +64,7 @@ class FakeFrontEnd : public FrontEnd {
       events();
     }
     openBoxTexts.pop_back();
-    return MessageResult::Ok;
+    return answer;
   }
   bool ChangeOpenMessage(std::string_view text) override {
     if (!boxesChangeText || openBoxTexts.empty()) return false;

@@ -23,7 +23,8 @@ readonly title="批量打电话工具"
 visible_window() { xdotool search --onlyvisible --name "$1" | head -1; }
 
 drv_start() {
-  "$bin_dir/batch-dialer" 2>"$work/dialer.err" &
+  # A data folder of its own: no journal of an earlier run is offered.
+  XDG_DATA_HOME="$work/data" "$bin_dir/batch-dialer" 2>"$work/dialer.err" &
   program_pid=$!
 }
 drv_main_window() { visible_window "$title"; }

@@ -626,6 +626,9 @@ int main(int argc, char** argv) {
   bool passed = false;
   dialer::ProgramHooks hooks;
   hooks.port = port;
+  // A journal folder of its own: a run that failed half way offers nothing here.
+  QTemporaryDir journals;
+  hooks.journalFolder = journals.path().toStdString();
   hooks.afterShow = [&](dialer::MainWindow& mainWindow) {
     QWidget& window = mainWindow;
     if (settings.mode == "soak")

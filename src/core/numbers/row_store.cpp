@@ -183,6 +183,13 @@ int RowStore::AppendNumberText(NumberText text) {
   return added;
 }
 
+void RowStore::Clear() {
+  blocks_.clear();
+  codes_.clear();
+  otherTexts_.clear();
+  rowCount_ = 0;
+}
+
 std::size_t RowStore::HeldBytes() const {
   std::size_t held = codes_.capacity() + blocks_.capacity() * sizeof(Block);
   for (const Block& block : blocks_)

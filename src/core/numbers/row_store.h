@@ -38,6 +38,9 @@ class RowStore final : public NumberList {
   int AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
   int AppendNumberText(NumberText text);
 
+  // No rows at all, as before the first import.
+  void Clear();
+
   // Bytes held for the rows, file text included (for measuring).
   std::size_t HeldBytes() const;
 

@@ -31,10 +31,12 @@ int DialerProgram::ListWithNotices::AppendRow() {
 void DialerProgram::ListWithNotices::SetCellText(int row, int column, std::string_view text) {
   if (row < 0 || row >= rows_.RowCount() || column < 0 || column >= kColumnCount) return;
   rows_.SetCellText(row, column, text);
+  journal_->RecordCell(row, column, text);
   frontEnd_.CellChanged(row, column);
 }
 
-DialerProgram::DialerProgram(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+DialerProgram::DialerProgram(FrontEnd& frontEnd, Clock clock)
+    : frontEnd_(frontEnd), clock_(std::move(clock)) {}
 
 void DialerProgram::OnWindowCreated() {
   TextList addresses = frontEnd_.LocalAddresses();
@@ -63,6 +65,7 @@ void DialerProgram::OnClientEntered(std::string_view client) {
 
 void DialerProgram::OnDataArrived(std::string_view client, std::string_view bytes) {
   Connection* connection = Find(client);
+  const long long callEndsBefore = tracker_.CallEnds();
   std::vector<StatusCode> codes;
   if (connection != nullptr) {
     codes = connection->reports.Feed(bytes);
@@ -70,6 +73,7 @@ void DialerProgram::OnDataArrived(std::string_view client, std::string_view byte
     codes = DecodeStatusCodes(bytes);
   }
   tracker_.ApplyCodes(codes);
+  NoteReports(codes, callEndsBefore);
   frontEnd_.SetStatusText(tracker_.Label());
   // The phone reported on the dial it took: that dial reached it.
   if (!codes.empty() && latestDial_.client == client) latestDial_.answered = true;
@@ -85,6 +89,7 @@ void DialerProgram::OnClientLeft(std::string_view client) {
     // it: it may never have arrived. The next tick sends it to the phone.
     latestDial_.answered = true;
     dialer_.RedialLatest();
+    RecordPlace();
     frontEnd_.Diagnostic("dial to row " + std::to_string(dialer_.RowCursor()) +
                          " owed again: " + std::string(client) + " closed before reporting on it");
   }
@@ -129,6 +134,8 @@ void DialerProgram::OnTick() {
         latestDial_.answered = false;
         return true;
       });
+  if (result.dialledRow >= 0) NoteDial(result.dialledRow);
+  RecordPlace();
   if (result.passedFrom >= 0)
     frontEnd_.Diagnostic("passed over blank rows " + std::to_string(result.passedFrom) + " to " +
                          std::to_string(result.passedTo - 1));
@@ -170,8 +177,12 @@ void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
 
 void DialerProgram::ImportFile(const std::filesystem::path& path) {
   const int first = rows_.RowCount();
-  const int added = dialer::ImportNumberFile(
-      rows_, path, [this](std::u16string_view units) { return frontEnd_.Utf16ToGbk(units); });
+  NumberText text = ReadNumberFile(
+      path, [this](std::u16string_view units) { return frontEnd_.Utf16ToGbk(units); });
+  // Kept before the rows exist, so that no row is ever shown that a restart
+  // would not bring back.
+  if (text.end > 0) journal_->RecordImport(first, std::string_view(text.bytes.data.get(), text.end));
+  const int added = rows_.AppendNumberText(std::move(text));
   if (added > 0) {
     importFolder_ = path.parent_path();
     frontEnd_.RowsAppended(first, added);
@@ -217,6 +228,7 @@ void DialerProgram::OnStartHereChosen(int row) {
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};
   followRow_ = row;
+  RecordPlace();
   frontEnd_.Diagnostic("batch goes on from row " + std::to_string(dialer_.RowCursor()) +
                        ", chosen on row " + std::to_string(row));
 }

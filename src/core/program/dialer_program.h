@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "core/dialing/batch_dialer.h"
+#include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
 #include "core/numbers/row_store.h"
+#include "core/numbers/row_times.h"
 #include "core/program/front_end.h"
 #include "core/program/window_design.h"
 #include "core/text/text.h"
@@ -24,7 +27,11 @@ class DialerProgram {
   // 时钟1's period while the batch runs.
   static constexpr int kTickPeriodMs = 1000;
 
-  explicit DialerProgram(FrontEnd& frontEnd);
+  // Seconds since 1970 (UTC), for the rows' call times.
+  using Clock = std::function<std::int64_t()>;
+  static std::int64_t SystemClock();
+
+  explicit DialerProgram(FrontEnd& frontEnd, Clock clock = SystemClock);
   DialerProgram(const DialerProgram&) = delete;
   DialerProgram& operator=(const DialerProgram&) = delete;
 
@@ -63,11 +70,17 @@ class DialerProgram {
   void OnStartHereChosen(int row);
   void OnExportChosen();
 
+  // The phone link listens: this copy is the one running, so it offers an
+  // earlier session's unfinished list and keeps a journal of its own. A copy
+  // that cannot listen never calls it.
+  void OnListenSucceeded(JournalStore& journals);
+
   // The exit step of a normal end.
   void OnExit();
 
   // What the front ends show and the tests look at.
   const RowStore& Rows() const { return rows_; }
+  const RowTimes& Times() const { return times_; }
   const Text& StatusText() const { return tracker_.Label(); }
   const Text& PhoneClient() const { return phoneClient_; }
   const Text& StatusBefore() const { return tracker_.StatusBefore(); }
@@ -108,7 +121,8 @@ class DialerProgram {
   // reported to the front end.
   class ListWithNotices final : public NumberList {
    public:
-    ListWithNotices(RowStore& rows, FrontEnd& frontEnd) : rows_(rows), frontEnd_(frontEnd) {}
+    ListWithNotices(RowStore& rows, FrontEnd& frontEnd, SessionJournal*& journal)
+        : rows_(rows), frontEnd_(frontEnd), journal_(journal) {}
     int AppendRow() override;
     void SetCellText(int row, int column, std::string_view text) override;
     Text CellText(int row, int column) const override { return rows_.CellText(row, column); }
@@ -117,6 +131,14 @@ class DialerProgram {
    private:
     RowStore& rows_;
     FrontEnd& frontEnd_;
+    SessionJournal*& journal_;
+  };
+
+  // An earlier session's list as it would be picked up again.
+  struct EarlierList {
+    int done = 0;
+    int nextRow = 0;  // the row the next start dials; past the end for none
+    bool finished = true;
   };
 
   void ImportFile(const std::filesystem::path& path);
@@ -124,14 +146,33 @@ class DialerProgram {
   void SetTimerPeriod(int milliseconds);
   bool SendDial(std::string_view number);
   Connection* Find(std::string_view client);
+  // The rows' times and the batch's place after an event that may move them.
+  void NoteDial(int row);
+  void NoteReports(const std::vector<StatusCode>& codes, long long callEndsBefore);
+  void RecordPlace();
+  // The journal's contents into the rows and times; false with the reason
+  // when they do not add up.
+  bool LoadEarlier(JournalContents& contents, std::string& why);
+  EarlierList SummariseEarlier(const BatchPlace& place) const;
+  Text EarlierListText(const EarlierList& list) const;
+  void ForgetEarlier();
 
   FrontEnd& frontEnd_;
+  Clock clock_;
+  NoSessionJournal noJournal_;
+  SessionJournal* journal_ = &noJournal_;
   Text phoneClient_;
   std::vector<Connection> connections_;
   PhoneStatusTracker tracker_;
   RowStore rows_;
-  ListWithNotices list_{rows_, frontEnd_};
+  ListWithNotices list_{rows_, frontEnd_, journal_};
+  RowTimes times_;
   BatchDialer dialer_;
+  // Call ends seen when the batch's latest dial went out.
+  long long callEndsAtDial_ = 0;
+  // A list picked up again counts as started before its first dial here.
+  bool restoredStarted_ = false;
+  BatchPlace recordedPlace_;
   LatestDial latestDial_;
   LinkBox linkBox_;
   int timerPeriod_ = 0;

@@ -1,6 +1,7 @@
 #include "start/qt/program.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -8,9 +9,11 @@
 
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
+#include "qt/diagnostics.h"
 #include "qt/dialer_application.h"
 #include "qt/gbk_codec.h"
 #include "start/qt/qt_program.h"
+#include "store/sqlite_journal.h"
 
 namespace dialer {
 
@@ -33,6 +36,17 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     FatalError(std::nullopt, texts::kErrorWindowLoad);
   }
 
+  // Outlives the program, whose core writes into it to the end.
+  const std::filesystem::path journalFolder =
+      !hooks.journalFolder.empty()
+          ? hooks.journalFolder
+          : std::filesystem::path(
+                QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                    .toStdU16String());
+  SqliteJournalStore journals(journalFolder, [](std::string_view line) {
+    qCDebug(lcDialer).noquote() << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  });
+
   QtProgramOptions options;
   options.port = hooks.port;
   options.onExitStep = hooks.onExitStep;
@@ -52,6 +66,8 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   program->RunCreatedHandler();
   window.show();
   window.activateWindow();
+  if (program->Server().IsListening() && !journalFolder.empty())
+    program->Core().OnListenSucceeded(journals);
   if (hooks.afterShow)
     QTimer::singleShot(0, &window, [&hooks, &window] { hooks.afterShow(window); });
 

@@ -1,0 +1,160 @@
+// The program's session journal: what it records as events happen, and the
+// earlier session's list it offers at start.
+#include <chrono>
+#include <string>
+
+#include "core/program/dialer_program.h"
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+
+std::int64_t DialerProgram::SystemClock() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void DialerProgram::NoteDial(int row) {
+  callEndsAtDial_ = tracker_.CallEnds();
+  times_.SetDialled(row, clock_());
+  journal_->RecordTimes(row, times_.Of(row));
+}
+
+void DialerProgram::NoteReports(const std::vector<StatusCode>& codes, long long callEndsBefore) {
+  // Only the call of the batch's latest dial has times, and only until the
+  // call end that finishes its row.
+  if (dialer_.DialOwed() || callEndsBefore > callEndsAtDial_) return;
+  const int row = dialer_.RowCursor();
+  bool changed = false;
+  for (StatusCode code : codes) {
+    if (code != StatusCode::InCall) continue;
+    times_.SetInCall(row, clock_());
+    changed = true;
+    break;
+  }
+  if (tracker_.CallEnds() > callEndsAtDial_) {
+    times_.SetEnded(row, clock_());
+    changed = true;
+  }
+  if (!changed) return;
+  journal_->RecordTimes(row, times_.Of(row));
+  RecordPlace();
+}
+
+void DialerProgram::RecordPlace() {
+  const BatchPlace place{dialer_.RowCursor(),
+                         !dialer_.DialOwed() && tracker_.CallEnds() > callEndsAtDial_,
+                         dialer_.BatchStarted() != 0 || restoredStarted_};
+  if (place == recordedPlace_) return;
+  recordedPlace_ = place;
+  journal_->RecordPlace(place);
+}
+
+bool DialerProgram::LoadEarlier(JournalContents& contents, std::string& why) {
+  for (JournalContents::Import& import : contents.imports) {
+    if (import.firstRow != rows_.RowCount()) {
+      why = "an import at row " + std::to_string(import.firstRow) + " where the list has " +
+            std::to_string(rows_.RowCount()) + " rows";
+      return false;
+    }
+    const std::size_t size = import.text.size;
+    rows_.AppendNumberText(NumberText{std::move(import.text), size});
+  }
+  const int rows = rows_.RowCount();
+  for (const JournalContents::Cell& cell : contents.cells) {
+    if (cell.row < 0 || cell.row >= rows || cell.column < 0 || cell.column >= kColumnCount) {
+      why = "a cell at row " + std::to_string(cell.row) + " column " + std::to_string(cell.column) +
+            " of " + std::to_string(rows) + " rows";
+      return false;
+    }
+    rows_.SetCellText(cell.row, cell.column, cell.text);
+  }
+  for (const auto& [row, times] : contents.times) {
+    if (row < 0 || row >= rows) {
+      why = "times of row " + std::to_string(row) + " of " + std::to_string(rows) + " rows";
+      return false;
+    }
+    times_.Set(row, times);
+  }
+  if (contents.place.row < 0 || contents.place.row > rows) {
+    why = "the batch at row " + std::to_string(contents.place.row) + " of " + std::to_string(rows) +
+          " rows";
+    return false;
+  }
+  return true;
+}
+
+DialerProgram::EarlierList DialerProgram::SummariseEarlier(const BatchPlace& place) const {
+  EarlierList list;
+  const int rows = rows_.RowCount();
+  // A call that ended before the program did finished its row, though the
+  // tick that writes its "OK" never came.
+  const int endedRow = place.started && place.callEnded ? place.row : -1;
+  int firstUndone = -1;
+  for (int row = 0; row < rows; ++row) {
+    if (row == endedRow || rows_.CellText(row, StatusColumn) == texts::kRowDone)
+      ++list.done;
+    else if (firstUndone < 0 && !BatchDialer::IsBlankNumber(rows_.CellText(row, NumberColumn)))
+      firstUndone = row;
+  }
+  list.finished = firstUndone < 0;
+  int next = endedRow >= 0 ? endedRow + 1 : place.row;
+  while (next < rows && BatchDialer::IsBlankNumber(rows_.CellText(next, NumberColumn))) ++next;
+  // The batch at the end of a list that still has rows to dial: those rows.
+  list.nextRow = next < rows || list.finished ? next : firstUndone;
+  return list;
+}
+
+Text DialerProgram::EarlierListText(const EarlierList& list) const {
+  return ConcatText({texts::kUnfinishedListHead, IntToText(rows_.RowCount()),
+                     texts::kUnfinishedListDone, IntToText(list.done), texts::kUnfinishedListNext,
+                     rows_.CellText(list.nextRow, SerialColumn), texts::kUnfinishedListRow,
+                     rows_.CellText(list.nextRow, NumberColumn), texts::kUnfinishedListTail});
+}
+
+void DialerProgram::ForgetEarlier() {
+  rows_.Clear();
+  times_.Clear();
+}
+
+void DialerProgram::OnListenSucceeded(JournalStore& journals) {
+  while (std::optional<JournalContents> contents = journals.TakeEarlier()) {
+    std::string why;
+    if (!LoadEarlier(*contents, why)) {
+      frontEnd_.Diagnostic("journal set aside: " + why);
+      journals.SetAsideEarlier(why);
+      ForgetEarlier();
+      continue;
+    }
+    const BatchPlace place = contents->place;
+    contents.reset();
+    const EarlierList list = SummariseEarlier(place);
+    if (list.finished) {
+      journals.DeleteEarlier();
+      ForgetEarlier();
+      continue;
+    }
+    const MessageResult answer = frontEnd_.ShowMessage(
+        EarlierListText(list), MessageButtons::OkCancel, texts::kDefaultMessageTitle);
+    if (answer != MessageResult::Ok) {
+      journals.DeleteEarlier();
+      ForgetEarlier();
+      break;
+    }
+    journal_ = &journals.StartSession(true);
+    recordedPlace_ = place;
+    if (rows_.RowCount() > 0) frontEnd_.RowsAppended(0, rows_.RowCount());
+    if (place.started && place.callEnded && place.row < rows_.RowCount() &&
+        rows_.CellText(place.row, StatusColumn) != texts::kRowDone)
+      list_.SetCellText(place.row, StatusColumn, texts::kRowDone);
+    restoredStarted_ = place.started;
+    dialer_.PlaceAt(list.nextRow, list_);
+    followRow_ = list.nextRow;
+    frontEnd_.SelectRow(list.nextRow);
+    RecordPlace();
+    return;
+  }
+  journal_ = &journals.StartSession(false);
+}
+
+}  // namespace dialer

@@ -1,0 +1,42 @@
+// The journal database's layout and the version marks that tell one of ours.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+struct sqlite3;
+
+namespace dialer::journal_schema {
+
+// "BDJ1": PRAGMA application_id of a journal; user_version its layout.
+inline constexpr int kApplicationId = 0x42444A31;
+inline constexpr int kVersion = 1;
+
+// An import's text is kept in parts, below SQLite's limit on one value.
+inline constexpr std::size_t kImportPartBytes = std::size_t{32} << 20;
+
+inline constexpr const char* kCreateTables =
+    "CREATE TABLE imports(first_row INTEGER NOT NULL, part INTEGER NOT NULL,"
+    " bytes BLOB NOT NULL, PRIMARY KEY(first_row, part));"
+    "CREATE TABLE cells(row INTEGER NOT NULL, col INTEGER NOT NULL, text BLOB NOT NULL,"
+    " PRIMARY KEY(row, col)) WITHOUT ROWID;"
+    "CREATE TABLE times(row INTEGER PRIMARY KEY, dialled INTEGER NOT NULL,"
+    " in_call INTEGER NOT NULL, ended INTEGER NOT NULL);"
+    "CREATE TABLE place(id INTEGER PRIMARY KEY CHECK(id = 0), row INTEGER NOT NULL,"
+    " call_ended INTEGER NOT NULL, started INTEGER NOT NULL);";
+
+// SQLite takes file names in UTF-8 on every platform.
+inline std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// The files SQLite keeps beside a database.
+inline std::filesystem::path Beside(const std::filesystem::path& path, const char* suffix) {
+  std::filesystem::path beside = path;
+  beside += suffix;
+  return beside;
+}
+
+}  // namespace dialer::journal_schema

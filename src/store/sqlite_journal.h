@@ -1,0 +1,98 @@
+// The session journal kept in an SQLite database: one file per session in the
+// user's data folder, held locked by the copy that writes it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/journal/session_journal.h"
+#include "store/log_syncer.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dialer {
+
+// One journal file open for writing. Each record is its own committed
+// transaction, so a killed program loses at most the event it was handling.
+class SqliteSessionJournal final : public SessionJournal {
+ public:
+  using Diagnostics = std::function<void(std::string_view)>;
+
+  // Takes over an open, locked database (its tables exist).
+  SqliteSessionJournal(sqlite3* db, std::filesystem::path path, Diagnostics diagnostics);
+  ~SqliteSessionJournal() override;
+  SqliteSessionJournal(const SqliteSessionJournal&) = delete;
+  SqliteSessionJournal& operator=(const SqliteSessionJournal&) = delete;
+
+  void RecordImport(int firstRow, std::string_view text) override;
+  void RecordCell(int row, int column, std::string_view text) override;
+  void RecordTimes(int row, const CallTimes& times) override;
+  void RecordPlace(const BatchPlace& place) override;
+
+  // False once a write failed: nothing more is attempted.
+  bool Working() const { return db_ != nullptr; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  bool Run(sqlite3_stmt* statement, std::string_view what);
+  void Committed();
+  bool Exec(const char* sql, std::string_view what);
+  void Fail(std::string_view what);
+
+  sqlite3* db_;
+  std::filesystem::path path_;
+  Diagnostics diagnostics_;
+  sqlite3_stmt* import_ = nullptr;
+  sqlite3_stmt* cell_ = nullptr;
+  sqlite3_stmt* times_ = nullptr;
+  sqlite3_stmt* place_ = nullptr;
+  std::unique_ptr<LogSyncer> syncer_;
+};
+
+// The journals in one folder: finds an earlier session's, starts this one's.
+class SqliteJournalStore final : public JournalStore {
+ public:
+  using Diagnostics = SqliteSessionJournal::Diagnostics;
+
+  // A journal bigger than this is no journal of ours.
+  static constexpr std::uintmax_t kMaxJournalBytes = std::uintmax_t{16} << 30;
+
+  SqliteJournalStore(std::filesystem::path folder, Diagnostics diagnostics);
+  ~SqliteJournalStore() override;
+  SqliteJournalStore(const SqliteJournalStore&) = delete;
+  SqliteJournalStore& operator=(const SqliteJournalStore&) = delete;
+
+  std::optional<JournalContents> TakeEarlier() override;
+  void SetAsideEarlier(std::string_view why) override;
+  void DeleteEarlier() override;
+  SessionJournal& StartSession(bool continueEarlier) override;
+
+  // This session's journal file; empty without one.
+  std::filesystem::path SessionPath() const;
+
+ private:
+  // Opens and locks a journal; null when another copy holds it, or when it is
+  // bad (then `why` says so).
+  sqlite3* OpenEarlier(const std::filesystem::path& path, std::string& why);
+  std::optional<JournalContents> Read(sqlite3* db, std::string& why);
+  void Release();
+  void Note(std::string_view line) const;
+
+  std::filesystem::path folder_;
+  Diagnostics diagnostics_;
+  // Journals looked at this run: each is offered at most once.
+  std::vector<std::filesystem::path> seen_;
+  sqlite3* earlier_ = nullptr;
+  std::filesystem::path earlierPath_;
+  std::unique_ptr<SqliteSessionJournal> session_;
+  NoSessionJournal none_;
+};
+
+}  // namespace dialer

@@ -1,0 +1,338 @@
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "store/journal_schema.h"
+#include "store/sqlite_journal.h"
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace dialer {
+namespace fs = std::filesystem;
+namespace {
+
+using journal_schema::Beside;
+using journal_schema::Utf8;
+
+bool IsJournalName(const fs::path& path) {
+  const std::string name = Utf8(path.filename());
+  return name.size() > 11 && name.starts_with("journal-") && name.ends_with(".db");
+}
+
+// The newest write to a journal: its log's, while it has one.
+fs::file_time_type LastWrite(const fs::path& path) {
+  std::error_code error;
+  fs::file_time_type when = fs::last_write_time(path, error);
+  const fs::file_time_type log = fs::last_write_time(Beside(path, "-wal"), error);
+  if (!error) when = std::max(when, log);
+  return when;
+}
+
+std::string SessionName() {
+  const auto now = std::chrono::system_clock::now();
+  const auto day = std::chrono::floor<std::chrono::days>(now);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss time{std::chrono::floor<std::chrono::seconds>(now - day)};
+  std::random_device seed;
+  char name[64];
+  std::snprintf(name, sizeof name, "journal-%04d%02u%02u-%02d%02d%02d-%08x.db",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
+                seed());
+  return name;
+}
+
+// The file exists before SQLite opens it, readable by the user alone: SQLite
+// gives its log the database's own mode.
+bool CreatePrivateFile(const fs::path& path) {
+#ifdef _WIN32
+  if (fs::exists(path)) return false;
+  std::ofstream file(path, std::ios::binary);
+  return static_cast<bool>(file);
+#else
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+#endif
+}
+
+int IntPragma(sqlite3* db, const char* sql, int& value) {
+  sqlite3_stmt* statement = nullptr;
+  int result = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (result == SQLITE_OK) {
+    result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) {
+      value = sqlite3_column_int(statement, 0);
+      result = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(statement);
+  return result;
+}
+
+std::string Error(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
+
+// A statement's rows, one call per row; false on an error.
+template <typename EachRow>
+bool ForEachRow(sqlite3* db, const char* sql, EachRow eachRow) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
+  int result;
+  bool ok = true;
+  while (ok && (result = sqlite3_step(statement)) == SQLITE_ROW) ok = eachRow(statement);
+  sqlite3_finalize(statement);
+  return ok && result == SQLITE_DONE;
+}
+
+}  // namespace
+
+SqliteJournalStore::SqliteJournalStore(fs::path folder, Diagnostics diagnostics)
+    : folder_(std::move(folder)), diagnostics_(std::move(diagnostics)) {}
+
+SqliteJournalStore::~SqliteJournalStore() {
+  session_.reset();
+  Release();
+}
+
+void SqliteJournalStore::Note(std::string_view line) const {
+  if (diagnostics_) diagnostics_(line);
+}
+
+void SqliteJournalStore::Release() {
+  if (earlier_ != nullptr) sqlite3_close(earlier_);
+  earlier_ = nullptr;
+  earlierPath_.clear();
+}
+
+fs::path SqliteJournalStore::SessionPath() const {
+  return session_ != nullptr && session_->Working() ? session_->Path() : fs::path();
+}
+
+sqlite3* SqliteJournalStore::OpenEarlier(const fs::path& path, std::string& why) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error) return nullptr;
+  if (size > kMaxJournalBytes) {
+    why = "of " + std::to_string(size) + " bytes, too big for a journal";
+    return nullptr;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(Utf8(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    why = "cannot be opened: " + Error(db);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  // A copy that runs holds its journal locked: asking must fail at once, not
+  // wait for it.
+  sqlite3_busy_timeout(db, 0);
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  const int locked = sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+  if ((locked & 0xFF) == SQLITE_BUSY || (locked & 0xFF) == SQLITE_LOCKED) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  int application = 0;
+  int version = 0;
+  if (locked != SQLITE_OK || IntPragma(db, "PRAGMA application_id", application) != SQLITE_OK ||
+      IntPragma(db, "PRAGMA user_version", version) != SQLITE_OK) {
+    why = "is not a database: " + Error(db);
+  } else if (application != journal_schema::kApplicationId) {
+    why = "is not a journal (application id " + std::to_string(application) + ")";
+  } else if (version != journal_schema::kVersion) {
+    why = "is of another version (" + std::to_string(version) + ")";
+  } else {
+    std::string check;
+    ForEachRow(db, "PRAGMA quick_check", [&check](sqlite3_stmt* row) {
+      const unsigned char* text = sqlite3_column_text(row, 0);
+      if (text != nullptr && check.size() < 200) check += reinterpret_cast<const char*>(text);
+      return true;
+    });
+    if (check == "ok") return db;
+    why = "is damaged: " + (check.empty() ? Error(db) : check);
+  }
+  sqlite3_close(db);
+  return nullptr;
+}
+
+std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, std::string& why) {
+  JournalContents contents;
+  // Each import in one allocation of its own, sized before its parts are read.
+  bool ok = ForEachRow(
+      db, "SELECT first_row, sum(length(bytes)) FROM imports GROUP BY first_row ORDER BY 1",
+      [&contents](sqlite3_stmt* row) {
+        const sqlite3_int64 size = sqlite3_column_int64(row, 1);
+        if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxJournalBytes) return false;
+        JournalContents::Import import;
+        import.firstRow = sqlite3_column_int(row, 0);
+        import.text.data.reset(static_cast<char*>(std::malloc(static_cast<std::size_t>(size))));
+        if (!import.text.data) return false;
+        import.text.size = 0;
+        contents.imports.push_back(std::move(import));
+        contents.imports.back().text.size = static_cast<std::size_t>(size);
+        return true;
+      });
+  std::size_t import = 0;
+  std::size_t filled = 0;
+  ok =
+      ok && ForEachRow(db, "SELECT first_row, bytes FROM imports ORDER BY first_row, part",
+                       [&](sqlite3_stmt* row) {
+                         while (import < contents.imports.size() &&
+                                contents.imports[import].firstRow != sqlite3_column_int(row, 0)) {
+                           ++import;
+                           filled = 0;
+                         }
+                         if (import == contents.imports.size()) return false;
+                         ByteBlock& text = contents.imports[import].text;
+                         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, 1));
+                         if (size > text.size - filled) return false;
+                         if (size > 0)
+                           std::memcpy(text.data.get() + filled, sqlite3_column_blob(row, 1), size);
+                         filled += size;
+                         return true;
+                       });
+  ok = ok && ForEachRow(db, "SELECT row, col, text FROM cells", [&contents](sqlite3_stmt* row) {
+         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
+         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, 2));
+         contents.cells.push_back({sqlite3_column_int(row, 0), sqlite3_column_int(row, 1),
+                                   bytes != nullptr ? Text(bytes, size) : Text()});
+         return true;
+       });
+  ok = ok && ForEachRow(db, "SELECT row, dialled, in_call, ended FROM times",
+                        [&contents](sqlite3_stmt* row) {
+                          contents.times.emplace_back(
+                              sqlite3_column_int(row, 0),
+                              CallTimes{sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2),
+                                        sqlite3_column_int64(row, 3)});
+                          return true;
+                        });
+  ok = ok &&
+       ForEachRow(db, "SELECT row, call_ended, started FROM place", [&contents](sqlite3_stmt* row) {
+         contents.place.row = sqlite3_column_int(row, 0);
+         contents.place.callEnded = sqlite3_column_int(row, 1) != 0;
+         contents.place.started = sqlite3_column_int(row, 2) != 0;
+         return true;
+       });
+  if (ok) return contents;
+  why = "cannot be read: " + Error(db);
+  return std::nullopt;
+}
+
+std::optional<JournalContents> SqliteJournalStore::TakeEarlier() {
+  Release();
+  std::error_code error;
+  std::vector<fs::path> journals;
+  for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& path = it->path();
+    if (!IsJournalName(path) || path == SessionPath() ||
+        std::find(seen_.begin(), seen_.end(), path) != seen_.end())
+      continue;
+    journals.push_back(path);
+  }
+  std::sort(journals.begin(), journals.end(), [](const fs::path& a, const fs::path& b) {
+    const auto whenA = LastWrite(a);
+    const auto whenB = LastWrite(b);
+    return whenA != whenB ? whenA > whenB : a > b;
+  });
+  for (const fs::path& path : journals) {
+    seen_.push_back(path);
+    std::string why;
+    sqlite3* db = OpenEarlier(path, why);
+    std::optional<JournalContents> contents;
+    if (db != nullptr) {
+      contents = Read(db, why);
+      if (!contents) sqlite3_close(db);
+    }
+    if (contents) {
+      earlier_ = db;
+      earlierPath_ = path;
+      return contents;
+    }
+    if (!why.empty()) {
+      earlierPath_ = path;
+      SetAsideEarlier(why);
+    }
+  }
+  return std::nullopt;
+}
+
+void SqliteJournalStore::SetAsideEarlier(std::string_view why) {
+  const fs::path path = earlierPath_;
+  Release();
+  if (path.empty()) return;
+  std::error_code error;
+  fs::rename(path, Beside(path, ".bad"), error);
+  // The log goes with it under the name SQLite would look for.
+  std::error_code ignored;
+  if (fs::exists(Beside(path, "-wal"), ignored))
+    fs::rename(Beside(path, "-wal"), Beside(path, ".bad-wal"), ignored);
+  fs::remove(Beside(path, "-shm"), ignored);
+  Note("journal " + Utf8(path) + " set aside" + (error ? " (cannot rename it)" : " as .bad") +
+       ": " + std::string(why));
+}
+
+void SqliteJournalStore::DeleteEarlier() {
+  const fs::path path = earlierPath_;
+  Release();
+  if (path.empty()) return;
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    fs::remove(Beside(path, suffix), ignored);
+}
+
+SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
+  if (session_ != nullptr) return *session_;
+  if (continueEarlier && earlier_ != nullptr) {
+    session_ = std::make_unique<SqliteSessionJournal>(earlier_, earlierPath_, diagnostics_);
+    earlier_ = nullptr;
+    earlierPath_.clear();
+    return *session_;
+  }
+  Release();
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  const fs::path path = folder_ / SessionName();
+  if (error || !CreatePrivateFile(path)) {
+    Note("no journal this session: cannot create a file in " + Utf8(folder_));
+    return none_;
+  }
+  sqlite3* db = nullptr;
+  char* message = nullptr;
+  std::string why;
+  if (sqlite3_open_v2(Utf8(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    why = Error(db);
+  } else {
+    sqlite3_busy_timeout(db, 0);
+    const std::string setup =
+        "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL;"
+        "PRAGMA application_id=" +
+        std::to_string(journal_schema::kApplicationId) +
+        "; PRAGMA user_version=" + std::to_string(journal_schema::kVersion) + "; BEGIN;" +
+        journal_schema::kCreateTables + "COMMIT;";
+    if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+      why = message != nullptr ? message : Error(db);
+    sqlite3_free(message);
+  }
+  if (!why.empty()) {
+    sqlite3_close(db);
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-journal"}) fs::remove(Beside(path, suffix), ignored);
+    Note("no journal this session: " + Utf8(path) + ": " + why);
+    return none_;
+  }
+  session_ = std::make_unique<SqliteSessionJournal>(db, path, diagnostics_);
+  return *session_;
+}
+
+}  // namespace dialer

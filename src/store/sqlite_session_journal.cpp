@@ -1,0 +1,133 @@
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+
+#include "store/journal_schema.h"
+#include "store/sqlite_journal.h"
+
+namespace dialer {
+namespace {
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+    return nullptr;
+  return statement;
+}
+
+}  // namespace
+
+SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path path,
+                                           Diagnostics diagnostics)
+    : db_(db), path_(std::move(path)), diagnostics_(std::move(diagnostics)) {
+  // The log reaches the disk once a second from the syncer, not at each commit:
+  // a sync takes milliseconds, longer than an event may wait.
+  sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  import_ = Prepare(db_, "INSERT OR REPLACE INTO imports VALUES(?, ?, ?)");
+  cell_ = Prepare(db_, "INSERT OR REPLACE INTO cells VALUES(?, ?, ?)");
+  times_ = Prepare(db_, "INSERT OR REPLACE INTO times VALUES(?, ?, ?, ?)");
+  place_ = Prepare(db_, "INSERT OR REPLACE INTO place VALUES(0, ?, ?, ?)");
+  if (!import_ || !cell_ || !times_ || !place_)
+    Fail("cannot prepare its statements");
+  else
+    syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"));
+}
+
+void SqliteSessionJournal::Committed() {
+  if (syncer_ != nullptr) syncer_->Written();
+}
+
+SqliteSessionJournal::~SqliteSessionJournal() {
+  syncer_.reset();
+  for (sqlite3_stmt* statement : {import_, cell_, times_, place_}) sqlite3_finalize(statement);
+  // Closing the last connection checkpoints the log into the database.
+  if (db_ != nullptr) sqlite3_close(db_);
+}
+
+void SqliteSessionJournal::Fail(std::string_view what) {
+  if (db_ == nullptr) return;
+  syncer_.reset();
+  if (diagnostics_)
+    diagnostics_("journal " + journal_schema::Utf8(path_) + " " + std::string(what) + ": " +
+                 sqlite3_errmsg(db_) + "; the program goes on without a journal");
+  for (sqlite3_stmt** statement : {&import_, &cell_, &times_, &place_}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+  sqlite3_close(db_);
+  db_ = nullptr;
+  // A journal that missed an event would bring back an older list than the
+  // one the user had: better none at all.
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    std::filesystem::remove(journal_schema::Beside(path_, suffix), ignored);
+}
+
+bool SqliteSessionJournal::Exec(const char* sql, std::string_view what) {
+  if (db_ == nullptr) return false;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    Committed();
+    return true;
+  }
+  Fail(what);
+  return false;
+}
+
+bool SqliteSessionJournal::Run(sqlite3_stmt* statement, std::string_view what) {
+  if (db_ == nullptr) return false;
+  const int result = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (result == SQLITE_DONE) {
+    Committed();
+    return true;
+  }
+  Fail(what);
+  return false;
+}
+
+void SqliteSessionJournal::RecordImport(int firstRow, std::string_view text) {
+  if (!Exec("BEGIN", "cannot begin an import")) return;
+  std::size_t at = 0;
+  for (int part = 0; at < text.size(); ++part) {
+    const std::size_t size = std::min(journal_schema::kImportPartBytes, text.size() - at);
+    sqlite3_bind_int(import_, 1, firstRow);
+    sqlite3_bind_int(import_, 2, part);
+    sqlite3_bind_blob64(import_, 3, text.data() + at, size, SQLITE_STATIC);
+    if (!Run(import_, "cannot keep an import")) return;
+    at += size;
+  }
+  Exec("COMMIT", "cannot commit an import");
+}
+
+void SqliteSessionJournal::RecordCell(int row, int column, std::string_view text) {
+  if (db_ == nullptr) return;
+  sqlite3_bind_int(cell_, 1, row);
+  sqlite3_bind_int(cell_, 2, column);
+  // An empty text is a blob of no bytes, never NULL.
+  if (text.empty())
+    sqlite3_bind_zeroblob(cell_, 3, 0);
+  else
+    sqlite3_bind_blob64(cell_, 3, text.data(), text.size(), SQLITE_STATIC);
+  Run(cell_, "cannot keep a cell");
+}
+
+void SqliteSessionJournal::RecordTimes(int row, const CallTimes& times) {
+  if (db_ == nullptr) return;
+  sqlite3_bind_int(times_, 1, row);
+  sqlite3_bind_int64(times_, 2, times.dialled);
+  sqlite3_bind_int64(times_, 3, times.inCall);
+  sqlite3_bind_int64(times_, 4, times.ended);
+  Run(times_, "cannot keep a row's times");
+}
+
+void SqliteSessionJournal::RecordPlace(const BatchPlace& place) {
+  if (db_ == nullptr) return;
+  sqlite3_bind_int(place_, 1, place.row);
+  sqlite3_bind_int(place_, 2, place.callEnded ? 1 : 0);
+  sqlite3_bind_int(place_, 3, place.started ? 1 : 0);
+  Run(place_, "cannot keep the batch's place");
+}
+
+}  // namespace dialer

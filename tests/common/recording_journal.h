@@ -1,0 +1,77 @@
+// A session journal that keeps what it is told in memory, and a store of such
+// journals, for driving the program's journal without a database.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/journal/session_journal.h"
+
+namespace dialer::test {
+
+class RecordingJournal final : public SessionJournal {
+ public:
+  std::map<int, std::string> imports;
+  std::map<std::pair<int, int>, Text> cells;
+  std::map<int, CallTimes> times;
+  BatchPlace place;
+  int records = 0;
+
+  void RecordImport(int firstRow, std::string_view text) override {
+    imports[firstRow] = text;
+    ++records;
+  }
+  void RecordCell(int row, int column, std::string_view text) override {
+    cells[{row, column}] = text;
+    ++records;
+  }
+  void RecordTimes(int row, const CallTimes& callTimes) override {
+    times[row] = callTimes;
+    ++records;
+  }
+  void RecordPlace(const BatchPlace& batchPlace) override {
+    place = batchPlace;
+    ++records;
+  }
+
+  JournalContents Contents() const {
+    JournalContents contents;
+    for (const auto& [firstRow, text] : imports)
+      contents.imports.push_back({firstRow, ByteBlock::Copy(text)});
+    for (const auto& [cell, text] : cells)
+      contents.cells.push_back({cell.first, cell.second, text});
+    for (const auto& entry : times) contents.times.push_back(entry);
+    contents.place = place;
+    return contents;
+  }
+};
+
+class FakeJournalStore final : public JournalStore {
+ public:
+  // Earlier sessions' journals, newest first.
+  std::vector<RecordingJournal> earlier;
+  RecordingJournal session;
+  std::vector<std::string> setAside;  // why, for each
+  int deleted = 0;
+  std::optional<bool> continued;  // how StartSession was asked
+
+  std::optional<JournalContents> TakeEarlier() override {
+    if (taken_ >= earlier.size()) return std::nullopt;
+    return earlier[taken_++].Contents();
+  }
+  void SetAsideEarlier(std::string_view why) override { setAside.emplace_back(why); }
+  void DeleteEarlier() override { ++deleted; }
+  SessionJournal& StartSession(bool continueEarlier) override {
+    continued = continueEarlier;
+    if (continueEarlier) session = earlier[taken_ - 1];
+    return session;
+  }
+
+ private:
+  std::size_t taken_ = 0;
+};
+
+}  // namespace dialer::test

@@ -1,0 +1,243 @@
+// The journal over a real SQLite database in a folder of its own.
+#include "store/sqlite_journal.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/temp_dir.h"
+#include "core/numbers/number_list.h"
+#include "core/text/fixed_texts.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace dialer {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  test::TempDir dir;
+  std::vector<std::string> diagnostics;
+  SqliteJournalStore::Diagnostics Sink() {
+    return [this](std::string_view line) { diagnostics.emplace_back(line); };
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::string TextOf(const ByteBlock& block) { return std::string(block.data.get(), block.size); }
+
+void RecordSomeEvents(SessionJournal& journal) {
+  journal.RecordImport(0, "111\r\n222\r\n");
+  journal.RecordImport(2, std::string(3 << 20, '7'));
+  journal.RecordCell(0, StatusColumn, "x");
+  journal.RecordCell(0, StatusColumn, texts::kRowDone);  // the latest wins
+  journal.RecordCell(1, MarkColumn, "");
+  journal.RecordTimes(0, CallTimes{100, 105, 110});
+  journal.RecordPlace(BatchPlace{1, true, true});
+}
+
+TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
+  Folder folder;
+  auto first = std::make_unique<SqliteJournalStore>(folder.dir.Path(), folder.Sink());
+  EXPECT_FALSE(first->TakeEarlier());
+  RecordSomeEvents(first->StartSession(false));
+  const fs::path path = first->SessionPath();
+  ASSERT_FALSE(path.empty());
+
+  // Held by the running first copy: a second one neither offers nor touches it.
+  SqliteJournalStore second(folder.dir.Path(), folder.Sink());
+  EXPECT_FALSE(second.TakeEarlier());
+  EXPECT_TRUE(fs::exists(path));
+
+  first.reset();
+  SqliteJournalStore third(folder.dir.Path(), folder.Sink());
+  std::optional<JournalContents> contents = third.TakeEarlier();
+  ASSERT_TRUE(contents);
+  ASSERT_EQ(contents->imports.size(), 2u);
+  EXPECT_EQ(contents->imports[0].firstRow, 0);
+  EXPECT_EQ(TextOf(contents->imports[0].text), "111\r\n222\r\n");
+  EXPECT_EQ(contents->imports[1].firstRow, 2);
+  EXPECT_EQ(TextOf(contents->imports[1].text), std::string(3 << 20, '7'));
+  ASSERT_EQ(contents->cells.size(), 2u);
+  EXPECT_EQ(contents->cells[0].text, texts::kRowDone);
+  EXPECT_EQ(contents->cells[1].row, 1);
+  EXPECT_EQ(contents->cells[1].column, MarkColumn);
+  EXPECT_EQ(contents->cells[1].text, "");
+  ASSERT_EQ(contents->times.size(), 1u);
+  EXPECT_EQ(contents->times[0].second.ended, 110);
+  EXPECT_EQ(contents->place, (BatchPlace{1, true, true}));
+  EXPECT_TRUE(folder.diagnostics.empty());
+
+  // Continued as this session's: later records land in the same file.
+  third.StartSession(true).RecordCell(1, StatusColumn, texts::kRowDone);
+  EXPECT_EQ(third.SessionPath(), path);
+}
+
+TEST(SqliteJournal, DeletedWhenNotWanted) {
+  Folder folder;
+  { SqliteJournalStore(folder.dir.Path(), folder.Sink()).StartSession(false); }
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  ASSERT_TRUE(store.TakeEarlier());
+  store.DeleteEarlier();
+  EXPECT_TRUE(folder.Names().empty());
+  store.StartSession(false);
+  const auto names = folder.Names();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& name) { return name.ends_with(".db"); }),
+            1);
+}
+
+#ifndef _WIN32
+TEST(SqliteJournal, ReadableByTheUserAlone) {
+  Folder folder;
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  store.StartSession(false).RecordImport(0, "111\n");
+  for (const char* suffix : {"", "-wal"}) {
+    struct stat status {};
+    fs::path file = store.SessionPath();
+    file += suffix;
+    ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << file;
+  }
+}
+#endif
+
+// Writes a database file with the given marks, as another program might.
+void WriteDatabase(const fs::path& path, int applicationId, int version) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  const std::string sql = "PRAGMA application_id=" + std::to_string(applicationId) +
+                          "; PRAGMA user_version=" + std::to_string(version) +
+                          "; CREATE TABLE t(x);";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+struct BadCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+class BadJournal : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadJournal, IsSetAsideAndNotOffered) {
+  Folder folder;
+  const fs::path path = folder.dir.Path() / "journal-20260101-000000-00000001.db";
+  GetParam().make(path);
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  EXPECT_FALSE(store.TakeEarlier());
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(fs::path(path.string() + ".bad")));
+  EXPECT_EQ(folder.diagnostics.size(), 1u);
+  // Set aside once; a later look does not touch it again.
+  EXPECT_FALSE(SqliteJournalStore(folder.dir.Path(), folder.Sink()).TakeEarlier());
+  EXPECT_EQ(folder.diagnostics.size(), 1u);
+}
+
+const BadCase kBad[] = {
+    {"Empty", [](const fs::path& path) { std::ofstream(path).flush(); }},
+    {"NotADatabase", [](const fs::path& path) { std::ofstream(path) << "13800000000\n"; }},
+    {"Foreign", [](const fs::path& path) { WriteDatabase(path, 0x12345678, 1); }},
+    {"OtherVersion", [](const fs::path& path) { WriteDatabase(path, 0x42444A31, 99); }},
+    {"Damaged",
+     [](const fs::path& path) {
+       fs::path written;
+       {
+         SqliteJournalStore store(path.parent_path(), nullptr);
+         SessionJournal& journal = store.StartSession(false);
+         for (int row = 0; row < 2000; ++row) journal.RecordCell(row, StatusColumn, "OK");
+         written = store.SessionPath();
+       }
+       fs::rename(written, path);
+       // Scribbles over the tables' pages (page 1 keeps the marks).
+       std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+       file.seekp(4096);
+       const std::string junk(3 * 4096, '\xA5');
+       file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+     }},
+#ifndef _WIN32
+    // A sparse file here; a Windows file system may write all of it.
+    {"AbsurdSize",
+     [](const fs::path& path) {
+       std::ofstream(path).flush();
+       fs::resize_file(path, SqliteJournalStore::kMaxJournalBytes + 1);
+     }},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(SqliteJournal, BadJournal, testing::ValuesIn(kBad),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SqliteJournal, AnUnwritableFolderGivesNoJournalAndOneDiagnostic) {
+  Folder folder;
+  const fs::path notAFolder = folder.dir.Write("file", "x");
+  SqliteJournalStore store(notAFolder / "journals", folder.Sink());
+  EXPECT_FALSE(store.TakeEarlier());
+  SessionJournal& journal = store.StartSession(false);
+  RecordSomeEvents(journal);
+  EXPECT_TRUE(store.SessionPath().empty());
+  EXPECT_EQ(folder.diagnostics.size(), 1u);
+}
+
+#ifndef _WIN32
+// A program killed in the middle of its events keeps every event it finished.
+TEST(SqliteJournal, AKilledWriterLosesNothingItFinished) {
+  Folder folder;
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(done[0]);
+    SqliteJournalStore store(folder.dir.Path(), nullptr);
+    SessionJournal& journal = store.StartSession(false);
+    journal.RecordImport(0, std::string(100000, '1'));
+    for (int row = 0;; ++row) {
+      journal.RecordCell(row % 100000, StatusColumn, "OK");
+      journal.RecordPlace(BatchPlace{row, true, true});
+      const char one = 1;
+      if (::write(done[1], &one, 1) != 1) ::_exit(1);
+    }
+  }
+  ::close(done[1]);
+  constexpr int kEvents = 300;
+  int seen = 0;
+  char byte;
+  while (seen < kEvents && ::read(done[0], &byte, 1) == 1) ++seen;
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(done[0]);
+  ASSERT_EQ(seen, kEvents);
+
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  std::optional<JournalContents> contents = store.TakeEarlier();
+  ASSERT_TRUE(contents);
+  ASSERT_EQ(contents->imports.size(), 1u);
+  EXPECT_EQ(contents->imports[0].text.size, 100000u);
+  EXPECT_GE(contents->cells.size(), static_cast<std::size_t>(kEvents));
+  EXPECT_GE(contents->place.row, kEvents - 1);
+  // Killed between an event's two records at most.
+  EXPECT_LE(contents->cells.size() - static_cast<std::size_t>(contents->place.row + 1), 1u);
+}
+#endif
+
+}  // namespace
+}  // namespace dialer
