@@ -74,6 +74,7 @@ void QtFrontEnd::SelectRow(int row) {
   list_->scrollTo(index, QAbstractItemView::EnsureVisible);
   list_->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  list_->setFocus(Qt::OtherFocusReason);
 }
 
 std::filesystem::path QtFrontEnd::ChooseSaveFile(const SaveFileRequest& request) {

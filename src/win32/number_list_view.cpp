@@ -74,6 +74,7 @@ void NumberListView::SelectRow(int row) {
   ListView_EnsureVisible(list_, row, FALSE);
   ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
   ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SetFocus(list_);
 }
 
 bool NumberListView::IsRowVisible(int row) const {

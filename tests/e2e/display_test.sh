@@ -34,7 +34,9 @@ drv_window_size() {
   echo "$WIDTH $HEIGHT"
 }
 drv_click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; }
-drv_activate_main() { :; }
+# Without a window manager nothing gives the window its activation back after
+# a box: a click on its bare face (left of 按钮3) does, as a user's would.
+drv_activate_main() { drv_click 10 100; }
 drv_focus_on() { return 2; }
 drv_box_window() { visible_window "$1"; }
 drv_box_text() { return 2; }
@@ -48,11 +50,12 @@ drv_dialog_window() {
 drv_dialog_path() { echo "$1"; }
 # The widgets draw themselves inside one X window: the list's cells cannot be
 # read from outside (the offscreen tests look at them). The list sits at
-# 16,130 (280x224): the header, then rows of about 20 pixels, so y 185 is on
-# the second row and y 330 below the last of a few.
+# 16,130 (280x224): the header, then rows as high as the font and 4 pixels
+# (18 with the fonts the tests install), the first centred at y 158; y 330 is
+# below the last of a few.
 drv_rows() { return 2; }
 drv_cell() { return 2; }
-row_y() { echo $((165 + 20 * $1)); }
+row_y() { echo $((158 + 18 * $1)); }
 screen_point() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
   echo "$((X + $1)) $((Y + $2))"

@@ -125,9 +125,10 @@ step_controls_in_place() {
   [ ${#got[@]} = $i ] || fail "${#got[@]} controls, not $i"
 }
 
-# A phone-sim phone connects, to play $1 calls and then leave: "手机端已连接".
+# A phone-sim phone connects, to play $1 calls (each talking $2 ms, 300 when
+# not given) and then leave: "手机端已连接".
 step_phone_connects() {
-  "$bin_dir/phone-sim" --port 12345 --ring-ms 200 --talk-ms 300 --calls "$1" \
+  "$bin_dir/phone-sim" --port 12345 --ring-ms 200 --talk-ms "${2:-300}" --calls "$1" \
     >"$work/phone.log" 2>&1 &
   phone_pid=$!
   wait_for 10 phone_said "connected to" || fail "phone-sim did not connect"
@@ -230,11 +231,58 @@ step_start_batch() {
   wait_for 40 phone_said "call $1 ended" || fail "the batch did not reach call $1"
 }
 
-# The dial commands the phone received, in order, are exactly these.
+# 按钮4 starts the batch; it goes on until the phone is in the call to $1.
+step_start_batch_until_call() {
+  drv_click "${start_button[@]}"
+  wait_for 40 phone_said "^dial $1\$" || fail "the batch did not dial $1"
+  sleep 0.5  # ringing over: the phone reports in call
+}
+
+# The program killed at once (no exit step), its phone gone with it. What that
+# phone was sent stays in the walk's record of dials.
+step_kill_program() {
+  kill -KILL "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+  wait_for 20 no_main_window || fail "the main window stayed after the program was killed"
+  main=""
+  kill "$phone_pid" 2>/dev/null || true
+  wait "$phone_pid" 2>/dev/null || true
+  phone_pid=""
+  cat "$work/phone.log" >>"$work/earlier-phones.log"
+  : >"$work/phone.log"
+}
+no_main_window() { ! has_main_window; }
+
+# At start the earlier session's unfinished list is offered; OK restores it.
+step_restore_box() {
+  wait_for 20 has_box "信息：" || fail "no box offering the earlier list"
+  local text status=0
+  text=$(drv_box_text "信息：") || status=$?
+  if [ $status = 2 ]; then
+    not_seen "the box's text"
+  else
+    [[ "$text" == 上次的号码列表没有拨完* ]] || fail "the box says '$text'"
+    echo "  the box says: ${text//$'\r\n'/ / }"
+  fi
+  key_in "$(drv_box_window "信息：")" Return
+  wait_for 10 no_box "信息：" || fail "the box offering the earlier list stayed"
+  drv_activate_main
+}
+
+# The list shows row $1 selected.
+step_row_shown_selected() {
+  local status=0
+  drv_row_selected "$1" || status=$?
+  if [ $status = 2 ]; then not_seen "the selection"; return 0; fi
+  wait_for 5 row_selected "$1" || fail "row $1 is not shown selected"
+}
+
+# The dial commands the phones received, in order, are exactly these.
 step_dials() {
   sleep 1.5  # a tick or more after the last call: nothing else may be dialled
   local dials expected
-  dials=$(grep '^dial' "$work/phone.log" || true)
+  dials=$(cat "$work/earlier-phones.log" "$work/phone.log" 2>/dev/null | grep '^dial' || true)
   expected=$(printf 'dial %s\n' "$@")
   [ "$dials" = "$expected" ] || fail "dial commands were: $dials"
 }
@@ -365,7 +413,32 @@ link_box 手机端已断开
 dials 张三13800000001
 esc_ends 0"
 
+# The program killed in the middle of a call and started again: the earlier
+# list is restored with its marks, and 开始 finishes it from the interrupted
+# number (dialled a second time), none skipped.
+readonly restore_after_kill="\
+start
+phone_connects 9 5000
+import_through_dialog five.txt 5
+mark_row 3
+start_batch_until_call 13900000002
+kill_program
+start
+restore_box
+screenshot
+row_shown_selected 1
+cells_of_row 0 2 OK
+cells_of_row 3 3 标注
+phone_connects 3
+start_batch 3
+link_box 手机端已断开
+dials 13900000001 13900000002 13900000002 13900000003 13900000004
+cells_of_row 4 2 OK
+cells_of_row 3 3 标注
+esc_ends 0"
+
 write_number_files() {
+  printf '13900000001\r\n13900000002\r\n\r\n13900000003\r\n13900000004\r\n' >"$work/five.txt"
   printf '13800000001\r\n13800000002\r\n13800000003\r\n' >"$work/numbers.txt"
   printf '张三\r\n555\r\n' | iconv -f UTF-8 -t GBK >"$work/more.txt"
   printf '张三13800000001\r\n' | iconv -f UTF-8 -t GBK >"$work/gbk.txt"

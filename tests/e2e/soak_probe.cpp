@@ -628,7 +628,7 @@ int main(int argc, char** argv) {
   hooks.port = port;
   // A journal folder of its own: a run that failed half way offers nothing here.
   QTemporaryDir journals;
-  hooks.journalFolder = journals.path().toStdString();
+  qputenv("BATCH_DIALER_DATA_DIR", journals.path().toUtf8());
   hooks.afterShow = [&](dialer::MainWindow& mainWindow) {
     QWidget& window = mainWindow;
     if (settings.mode == "soak")

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <string>
 
+#include "common/recording_journal.h"
 #include "common/temp_dir.h"
 #include "number_list_test_support.h"
 #include "qt/save_file_dialog.h"
@@ -47,6 +48,28 @@ TEST(QtFrontEndTest, SelectRowScrollsToTheRowAndSelectsIt) {
 
   front.SelectRow(200);  // no such row: nothing moves
   EXPECT_EQ(f.Numbers().SelectedRow(), 150);
+}
+
+// A list restored at start shows in the window with the row the batch goes
+// on from selected, as the user sees it once the box is answered.
+TEST(QtFrontEndTest, ARestoredListShowsAndSelectsTheRowToGoOnFrom) {
+  ProgramFixture f;
+  f.Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Window()));
+  test::FakeJournalStore journals;
+  test::RecordingJournal& earlier = journals.earlier.emplace_back();
+  earlier.imports[0] = "111\r\n222\r\n333\r\n";
+  earlier.cells[{0, StatusColumn}] = "OK";
+  earlier.place = BatchPlace{1, false, true};
+  f.Core().OnListenSucceeded(journals);
+  QCoreApplication::processEvents();
+
+  ASSERT_EQ(f.boxes.shown.size(), 1U);
+  QTableView* list = f.Window().numberList;
+  EXPECT_EQ(list->model()->rowCount(), 3);
+  EXPECT_EQ(list->model()->index(0, StatusColumn).data().toString(), "OK");
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(1, QModelIndex()));
+  EXPECT_EQ(f.Numbers().SelectedRow(), 1);
 }
 
 TEST(QtFrontEndTest, TheSaveDialogSeamGetsTheRequest) {

@@ -82,8 +82,8 @@ class FrontEnd : public PlatformServices {
   // Scrolls the list as little as needed to show the row. The selection stays:
   // the popup's commands read it.
   virtual void ShowRow(int row) = 0;
-  // Scrolls the row into view and makes it the one selected (a restored
-  // list's place).
+  // Scrolls the row into view, makes it the one selected and gives the list
+  // the keyboard focus, so that the selection shows (a restored list's place).
   virtual void SelectRow(int row) = 0;
 
   // Puts the text on the clipboard; the front end adds whatever formats its

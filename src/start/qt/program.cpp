@@ -1,7 +1,6 @@
 #include "start/qt/program.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -9,11 +8,9 @@
 
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
-#include "qt/diagnostics.h"
 #include "qt/dialer_application.h"
 #include "qt/gbk_codec.h"
 #include "start/qt/qt_program.h"
-#include "store/sqlite_journal.h"
 
 namespace dialer {
 
@@ -36,17 +33,6 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     FatalError(std::nullopt, texts::kErrorWindowLoad);
   }
 
-  // Outlives the program, whose core writes into it to the end.
-  const std::filesystem::path journalFolder =
-      !hooks.journalFolder.empty()
-          ? hooks.journalFolder
-          : std::filesystem::path(
-                QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-                    .toStdU16String());
-  SqliteJournalStore journals(journalFolder, [](std::string_view line) {
-    qCDebug(lcDialer).noquote() << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-  });
-
   QtProgramOptions options;
   options.port = hooks.port;
   options.onExitStep = hooks.onExitStep;
@@ -66,8 +52,7 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   program->RunCreatedHandler();
   window.show();
   window.activateWindow();
-  if (program->Server().IsListening() && !journalFolder.empty())
-    program->Core().OnListenSucceeded(journals);
+  program->StartJournal();
   if (hooks.afterShow)
     QTimer::singleShot(0, &window, [&hooks, &window] { hooks.afterShow(window); });
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <filesystem>
 #include <functional>
 
 namespace dialer {
@@ -17,8 +16,6 @@ struct ProgramHooks {
   std::function<void(MainWindow&)> afterShow;
   // Runs at the end of the exit step.
   std::function<void()> onExitStep;
-  // Where the session journals are; empty: the user's data folder.
-  std::filesystem::path journalFolder;
 };
 
 // Returns the exit code of a normal end (0); a fatal error ends the process

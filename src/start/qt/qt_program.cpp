@@ -61,3 +61,14 @@ void QtProgram::RunCreatedHandler() {
 }
 
 }  // namespace dialer
+
+namespace dialer {
+
+void QtProgram::StartJournal() {
+  if (!server_.IsListening() || journals_) return;
+  journals_ = std::make_unique<SqliteJournalStore>(
+      frontEnd_.DataFolder(), [this](std::string_view line) { frontEnd_.Diagnostic(line); });
+  core_.OnListenSucceeded(*journals_);
+}
+
+}  // namespace dialer

@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
@@ -17,6 +18,7 @@
 #include "qt/number_list_model.h"
 #include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
+#include "store/sqlite_journal.h"
 
 namespace dialer {
 
@@ -45,6 +47,9 @@ class QtProgram {
   // The created handler: the window becomes the drop target and 编辑框_IP
   // gets the PC's address.
   void RunCreatedHandler();
+  // The window is shown. A copy that listens offers an earlier session's
+  // unfinished list and keeps a journal of its own in the data folder.
+  void StartJournal();
 
   MainWindow& Window() { return window_; }
   DialerProgram& Core() { return core_; }
@@ -58,6 +63,8 @@ class QtProgram {
 
   MessageBoxes ownBoxes_;
   QtFrontEnd frontEnd_;
+  // Before the core, which writes into it to the end.
+  std::unique_ptr<SqliteJournalStore> journals_;
   DialerProgram core_;
   ExitStep exitStep_;
   MainWindow window_;

@@ -100,6 +100,7 @@ int RunProgram(HINSTANCE instance, const ProgramHooks& hooks) {
   }
   MainWindow& window = program->Window();
   if (window.Exists()) window.Show();
+  if (window.Exists()) program->StartJournal();
   if (hooks.afterShow) PostThreadMessageW(GetCurrentThreadId(), kAfterShowMessage, 0, 0);
 
   MSG message{};

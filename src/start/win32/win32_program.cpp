@@ -26,6 +26,13 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
   Guarded([this] { core_.OnWindowCreated(); });
 }
 
+void Win32Program::StartJournal() {
+  if (window_.Server() == nullptr || !window_.Server()->IsListening() || journals_) return;
+  journals_ = std::make_unique<SqliteJournalStore>(
+      frontEnd_.DataFolder(), [this](std::string_view line) { diagnostics_.Write(line); });
+  Guarded([this] { core_.OnListenSucceeded(*journals_); });
+}
+
 // Whatever a handler throws stops at the window's edge: a failed allocation
 // is the fatal error, anything else a line for support.
 template <typename Work>

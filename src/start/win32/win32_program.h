@@ -8,9 +8,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
+#include "store/sqlite_journal.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
@@ -38,6 +40,10 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   Win32Program(const Win32Program&) = delete;
   Win32Program& operator=(const Win32Program&) = delete;
 
+  // The window is shown. A copy that listens offers an earlier session's
+  // unfinished list and keeps a journal of its own in the data folder.
+  void StartJournal();
+
   MainWindow& Window() { return window_; }
   DialerProgram& Core() { return core_; }
   FrontEnd& FrontEndForTests() { return frontEnd_; }
@@ -62,6 +68,8 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   ShellServices shell_;
   MainWindow window_;
   Win32FrontEnd frontEnd_;
+  // Before the core, which writes into it to the end.
+  std::unique_ptr<SqliteJournalStore> journals_;
   DialerProgram core_;
   ExitStep exitStep_;
   NumberListCommands commands_;
