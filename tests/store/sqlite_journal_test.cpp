@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,7 @@ struct BadCase {
   const char* name;
   std::function<void(const fs::path&)> make;
 };
+void PrintTo(const BadCase& bad, std::ostream* out) { *out << bad.name; }
 
 class BadJournal : public testing::TestWithParam<BadCase> {};
 
