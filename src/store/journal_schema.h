@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -11,14 +12,14 @@ namespace dialer::journal_schema {
 
 // "BDJ1": PRAGMA application_id of a journal; user_version its layout.
 inline constexpr int kApplicationId = 0x42444A31;
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
-// An import's text is kept in parts, below SQLite's limit on one value.
-inline constexpr std::size_t kImportPartBytes = std::size_t{32} << 20;
-
+// An import's text is a file beside the database (ImportFile), written once
+// with plain writes: through SQLite's log it would be written twice and cost
+// seconds at ten million rows. The table names its size and a hash of it.
 inline constexpr const char* kCreateTables =
-    "CREATE TABLE imports(first_row INTEGER NOT NULL, part INTEGER NOT NULL,"
-    " bytes BLOB NOT NULL, PRIMARY KEY(first_row, part));"
+    "CREATE TABLE imports(first_row INTEGER PRIMARY KEY, size INTEGER NOT NULL,"
+    " hash INTEGER NOT NULL);"
     "CREATE TABLE cells(row INTEGER NOT NULL, col INTEGER NOT NULL, text BLOB NOT NULL,"
     " PRIMARY KEY(row, col)) WITHOUT ROWID;"
     "CREATE TABLE times(row INTEGER PRIMARY KEY, dialled INTEGER NOT NULL,"
@@ -37,6 +38,11 @@ inline std::filesystem::path Beside(const std::filesystem::path& path, const cha
   std::filesystem::path beside = path;
   beside += suffix;
   return beside;
+}
+
+// The file that holds the text of the import whose rows start at firstRow.
+inline std::filesystem::path ImportFile(const std::filesystem::path& database, int firstRow) {
+  return Beside(database, (".import-" + std::to_string(firstRow)).c_str());
 }
 
 }  // namespace dialer::journal_schema

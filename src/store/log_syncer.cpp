@@ -51,12 +51,25 @@ LogSyncer::~LogSyncer() {
   thread_.join();
 }
 
+void LogSyncer::WrittenBeside(std::filesystem::path file) {
+  std::lock_guard lock(mutex_);
+  beside_.push_back(std::move(file));
+}
+
 void LogSyncer::Run() {
   int fd = -1;
   std::unique_lock lock(mutex_);
   while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
-    if (!written_.exchange(false, std::memory_order_acquire)) continue;
+    std::vector<std::filesystem::path> beside;
+    beside.swap(beside_);
+    if (!written_.exchange(false, std::memory_order_acquire) && beside.empty()) continue;
     lock.unlock();
+    for (const std::filesystem::path& file : beside) {
+      const int besideFd = OpenForSync(file);
+      if (besideFd < 0) continue;
+      Sync(besideFd);
+      Close(besideFd);
+    }
     // The log exists from the first commit on and keeps its place while the
     // journal is open.
     if (fd < 0) fd = OpenForSync(log_);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace dialer {
 
@@ -21,6 +22,9 @@ class LogSyncer {
 
   // A commit went into the log.
   void Written() { written_.store(true, std::memory_order_release); }
+  // A file the log's next commits refer to (an import's text): synced once,
+  // before the log.
+  void WrittenBeside(std::filesystem::path file);
 
  private:
   void Run();
@@ -30,6 +34,7 @@ class LogSyncer {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  std::vector<std::filesystem::path> beside_;
   std::thread thread_;
 };
 

@@ -81,7 +81,8 @@ class SqliteJournalStore final : public JournalStore {
   // Opens and locks a journal; null when another copy holds it, or when it is
   // bad (then `why` says so).
   sqlite3* OpenEarlier(const std::filesystem::path& path, std::string& why);
-  std::optional<JournalContents> Read(sqlite3* db, std::string& why);
+  std::optional<JournalContents> Read(sqlite3* db, const std::filesystem::path& path,
+                                      std::string& why);
   void Release();
   void Note(std::string_view line) const;
 

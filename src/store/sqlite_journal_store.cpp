@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 #include <system_error>
 
+#include "store/journal_files.h"
 #include "store/journal_schema.h"
 #include "store/sqlite_journal.h"
 
@@ -166,42 +165,32 @@ sqlite3* SqliteJournalStore::OpenEarlier(const fs::path& path, std::string& why)
   return nullptr;
 }
 
-std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, std::string& why) {
+std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, const fs::path& path,
+                                                        std::string& why) {
   JournalContents contents;
-  // Each import in one allocation of its own, sized before its parts are read.
+  // Each import's text from its file, checked against what the database says
+  // of it.
   bool ok = ForEachRow(
-      db, "SELECT first_row, sum(length(bytes)) FROM imports GROUP BY first_row ORDER BY 1",
-      [&contents](sqlite3_stmt* row) {
+      db, "SELECT first_row, size, hash FROM imports ORDER BY first_row", [&](sqlite3_stmt* row) {
+        const int firstRow = sqlite3_column_int(row, 0);
         const sqlite3_int64 size = sqlite3_column_int64(row, 1);
-        if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxJournalBytes) return false;
+        const fs::path file = journal_schema::ImportFile(path, firstRow);
         JournalContents::Import import;
-        import.firstRow = sqlite3_column_int(row, 0);
-        import.text.data.reset(static_cast<char*>(std::malloc(static_cast<std::size_t>(size))));
-        if (!import.text.data) return false;
-        import.text.size = 0;
+        import.firstRow = firstRow;
+        if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxJournalBytes ||
+            !journal_schema::ReadWholeFile(file, static_cast<std::size_t>(size), import.text)) {
+          why = "has an import text " + Utf8(file) + " that is missing or not " +
+                std::to_string(size) + " bytes long";
+          return false;
+        }
+        if (journal_schema::TextHash(import.text.data.get(), import.text.size) !=
+            static_cast<std::uint64_t>(sqlite3_column_int64(row, 2))) {
+          why = "has a damaged import text " + Utf8(file);
+          return false;
+        }
         contents.imports.push_back(std::move(import));
-        contents.imports.back().text.size = static_cast<std::size_t>(size);
         return true;
       });
-  std::size_t import = 0;
-  std::size_t filled = 0;
-  ok =
-      ok && ForEachRow(db, "SELECT first_row, bytes FROM imports ORDER BY first_row, part",
-                       [&](sqlite3_stmt* row) {
-                         while (import < contents.imports.size() &&
-                                contents.imports[import].firstRow != sqlite3_column_int(row, 0)) {
-                           ++import;
-                           filled = 0;
-                         }
-                         if (import == contents.imports.size()) return false;
-                         ByteBlock& text = contents.imports[import].text;
-                         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, 1));
-                         if (size > text.size - filled) return false;
-                         if (size > 0)
-                           std::memcpy(text.data.get() + filled, sqlite3_column_blob(row, 1), size);
-                         filled += size;
-                         return true;
-                       });
   ok = ok && ForEachRow(db, "SELECT row, col, text FROM cells", [&contents](sqlite3_stmt* row) {
          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
          const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, 2));
@@ -225,7 +214,7 @@ std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, std::string
          return true;
        });
   if (ok) return contents;
-  why = "cannot be read: " + Error(db);
+  if (why.empty()) why = "cannot be read: " + Error(db);
   return std::nullopt;
 }
 
@@ -251,7 +240,7 @@ std::optional<JournalContents> SqliteJournalStore::TakeEarlier() {
     sqlite3* db = OpenEarlier(path, why);
     std::optional<JournalContents> contents;
     if (db != nullptr) {
-      contents = Read(db, why);
+      contents = Read(db, path, why);
       if (!contents) sqlite3_close(db);
     }
     if (contents) {
@@ -271,14 +260,8 @@ void SqliteJournalStore::SetAsideEarlier(std::string_view why) {
   const fs::path path = earlierPath_;
   Release();
   if (path.empty()) return;
-  std::error_code error;
-  fs::rename(path, Beside(path, ".bad"), error);
-  // The log goes with it under the name SQLite would look for.
-  std::error_code ignored;
-  if (fs::exists(Beside(path, "-wal"), ignored))
-    fs::rename(Beside(path, "-wal"), Beside(path, ".bad-wal"), ignored);
-  fs::remove(Beside(path, "-shm"), ignored);
-  Note("journal " + Utf8(path) + " set aside" + (error ? " (cannot rename it)" : " as .bad") +
+  const bool renamed = journal_schema::RenameJournal(path, ".bad");
+  Note("journal " + Utf8(path) + " set aside" + (renamed ? " as .bad" : " (cannot rename it)") +
        ": " + std::string(why));
 }
 
@@ -286,9 +269,7 @@ void SqliteJournalStore::DeleteEarlier() {
   const fs::path path = earlierPath_;
   Release();
   if (path.empty()) return;
-  std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    fs::remove(Beside(path, suffix), ignored);
+  journal_schema::RemoveJournal(path);
 }
 
 SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
@@ -326,8 +307,7 @@ SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
   }
   if (!why.empty()) {
     sqlite3_close(db);
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-journal"}) fs::remove(Beside(path, suffix), ignored);
+    journal_schema::RemoveJournal(path);
     Note("no journal this session: " + Utf8(path) + ": " + why);
     return none_;
   }

@@ -1,8 +1,8 @@
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <string>
 
+#include "store/journal_files.h"
 #include "store/journal_schema.h"
 #include "store/sqlite_journal.h"
 
@@ -59,9 +59,7 @@ void SqliteSessionJournal::Fail(std::string_view what) {
   db_ = nullptr;
   // A journal that missed an event would bring back an older list than the
   // one the user had: better none at all.
-  std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    std::filesystem::remove(journal_schema::Beside(path_, suffix), ignored);
+  journal_schema::RemoveJournal(path_);
 }
 
 bool SqliteSessionJournal::Exec(const char* sql, std::string_view what) {
@@ -88,17 +86,20 @@ bool SqliteSessionJournal::Run(sqlite3_stmt* statement, std::string_view what) {
 }
 
 void SqliteSessionJournal::RecordImport(int firstRow, std::string_view text) {
-  if (!Exec("BEGIN", "cannot begin an import")) return;
-  std::size_t at = 0;
-  for (int part = 0; at < text.size(); ++part) {
-    const std::size_t size = std::min(journal_schema::kImportPartBytes, text.size() - at);
-    sqlite3_bind_int(import_, 1, firstRow);
-    sqlite3_bind_int(import_, 2, part);
-    sqlite3_bind_blob64(import_, 3, text.data() + at, size, SQLITE_STATIC);
-    if (!Run(import_, "cannot keep an import")) return;
-    at += size;
+  if (db_ == nullptr) return;
+  // The text first, then the record that names it: a journal never names a
+  // text that is not all there.
+  const std::filesystem::path file = journal_schema::ImportFile(path_, firstRow);
+  if (!journal_schema::WritePrivateFile(file, text)) {
+    Fail("cannot write an import's text into " + journal_schema::Utf8(file));
+    return;
   }
-  Exec("COMMIT", "cannot commit an import");
+  if (syncer_ != nullptr) syncer_->WrittenBeside(file);
+  sqlite3_bind_int(import_, 1, firstRow);
+  sqlite3_bind_int64(import_, 2, static_cast<sqlite3_int64>(text.size()));
+  sqlite3_bind_int64(
+      import_, 3, static_cast<sqlite3_int64>(journal_schema::TextHash(text.data(), text.size())));
+  Run(import_, "cannot keep an import");
 }
 
 void SqliteSessionJournal::RecordCell(int row, int column, std::string_view text) {

@@ -110,7 +110,7 @@ TEST(SqliteJournal, ReadableByTheUserAlone) {
   Folder folder;
   SqliteJournalStore store(folder.dir.Path(), folder.Sink());
   store.StartSession(false).RecordImport(0, "111\n");
-  for (const char* suffix : {"", "-wal"}) {
+  for (const char* suffix : {"", "-wal", ".import-0"}) {
     struct stat status {};
     fs::path file = store.SessionPath();
     file += suffix;
@@ -147,13 +147,47 @@ TEST_P(BadJournal, IsSetAsideAndNotOffered) {
   EXPECT_FALSE(store.TakeEarlier());
   EXPECT_FALSE(fs::exists(path));
   EXPECT_TRUE(fs::exists(fs::path(path.string() + ".bad")));
+  // What belonged to it goes with it.
+  EXPECT_FALSE(fs::exists(fs::path(path.string() + ".import-0")));
   EXPECT_EQ(folder.diagnostics.size(), 1u);
   // Set aside once; a later look does not touch it again.
   EXPECT_FALSE(SqliteJournalStore(folder.dir.Path(), folder.Sink()).TakeEarlier());
   EXPECT_EQ(folder.diagnostics.size(), 1u);
 }
 
+// A journal of one import whose text file then gets `change`.
+void WriteJournalWithImport(const fs::path& path,
+                            const std::function<void(const fs::path& text)>& change) {
+  fs::path written;
+  {
+    SqliteJournalStore store(path.parent_path(), nullptr);
+    store.StartSession(false).RecordImport(0, "13800000001\r\n13800000002\r\n");
+    written = store.SessionPath();
+  }
+  fs::rename(written, path);
+  const fs::path text = fs::path(written.string() + ".import-0");
+  const fs::path moved = fs::path(path.string() + ".import-0");
+  fs::rename(text, moved);
+  change(moved);
+}
+
 const BadCase kBad[] = {
+    {"ImportTextMissing",
+     [](const fs::path& path) {
+       WriteJournalWithImport(path, [](const fs::path& text) { fs::remove(text); });
+     }},
+    {"ImportTextShort",
+     [](const fs::path& path) {
+       WriteJournalWithImport(path, [](const fs::path& text) { fs::resize_file(text, 5); });
+     }},
+    {"ImportTextChanged",
+     [](const fs::path& path) {
+       WriteJournalWithImport(path, [](const fs::path& text) {
+         std::fstream file(text, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(3);
+         file.put('9');
+       });
+     }},
     {"Empty", [](const fs::path& path) { std::ofstream(path).flush(); }},
     {"NotADatabase", [](const fs::path& path) { std::ofstream(path) << "13800000000\n"; }},
     {"Foreign", [](const fs::path& path) { WriteDatabase(path, 0x12345678, 1); }},

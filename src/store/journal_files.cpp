@@ -1,0 +1,135 @@
+// The import texts of a journal, in plain files beside its database.
+#include "store/journal_files.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "store/journal_schema.h"
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace dialer::journal_schema {
+
+std::uint64_t TextHash(const char* bytes, std::size_t size) {
+  constexpr std::uint64_t kPrime = 0x100000001B3ULL;
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ size;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    hash = (hash ^ word) * kPrime;
+    hash ^= hash >> 29;
+  }
+  for (; at < size; ++at) hash = (hash ^ static_cast<unsigned char>(bytes[at])) * kPrime;
+  return hash;
+}
+
+namespace {
+
+// The suffixes of the files beside a journal's database: what follows its
+// name ("-wal", ".import-0", ...).
+std::vector<std::string> FilesBeside(const std::filesystem::path& database) {
+  const std::string stem = Utf8(database.filename());
+  std::vector<std::string> suffixes;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(database.parent_path(), error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string name = Utf8(it->path().filename());
+    if (name.size() > stem.size() && name.starts_with(stem) &&
+        (name[stem.size()] == '-' || name.compare(stem.size(), 8, ".import-") == 0))
+      suffixes.push_back(name.substr(stem.size()));
+  }
+  return suffixes;
+}
+
+}  // namespace
+
+void RemoveJournal(const std::filesystem::path& database) {
+  std::error_code ignored;
+  for (const std::string& suffix : FilesBeside(database))
+    std::filesystem::remove(Beside(database, suffix.c_str()), ignored);
+  std::filesystem::remove(database, ignored);
+}
+
+bool RenameJournal(const std::filesystem::path& database, const char* mark) {
+  std::error_code error;
+  const std::filesystem::path marked = Beside(database, mark);
+  std::filesystem::rename(database, marked, error);
+  if (error) return false;
+  std::error_code ignored;
+  for (const std::string& suffix : FilesBeside(database)) {
+    if (suffix == "-shm")
+      std::filesystem::remove(Beside(database, suffix.c_str()), ignored);
+    else
+      std::filesystem::rename(Beside(database, suffix.c_str()), Beside(marked, suffix.c_str()),
+                              ignored);
+  }
+  return true;
+}
+
+#ifdef _WIN32
+
+bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  return static_cast<bool>(file);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file || static_cast<std::size_t>(file.tellg()) != size) return false;
+  file.seekg(0);
+  block.data.reset(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
+  if (!block.data) return false;
+  block.size = size;
+  file.read(block.data.get(), static_cast<std::streamsize>(size));
+  return static_cast<bool>(file);
+}
+
+#else
+
+bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (written <= 0) break;
+    at += static_cast<std::size_t>(written);
+  }
+  return ::close(fd) == 0 && at == bytes.size();
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool ok = ::fstat(fd, &status) == 0 && static_cast<std::size_t>(status.st_size) == size;
+  if (ok) {
+    block.data.reset(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
+    ok = block.data != nullptr;
+    block.size = ok ? size : 0;
+  }
+  std::size_t at = 0;
+  while (ok && at < size) {
+    const ssize_t got = ::read(fd, block.data.get() + at, size - at);
+    if (got <= 0) ok = false;
+    at += got > 0 ? static_cast<std::size_t>(got) : 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+#endif
+
+}  // namespace dialer::journal_schema
