@@ -2,11 +2,15 @@
 # core the root already declared. Nothing of Qt is looked for or built here.
 
 # One .exe with nothing beside it: the C++ runtime and winpthread go inside.
-add_link_options(-static -static-libgcc -static-libstdc++)
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+add_compile_options(-ffunction-sections -fdata-sections)
 
 # SQLite, built once per build folder from Debian's own sqlite3 source package
 # (scripts/build-sqlite-windows), linked statically like everything else.
-set(DIALER_SQLITE_DIR ${PROJECT_BINARY_DIR}/sqlite-mingw)
+# A change to the script builds it anew.
+file(MD5 ${PROJECT_SOURCE_DIR}/scripts/build-sqlite-windows sqliteScriptHash)
+string(SUBSTRING ${sqliteScriptHash} 0 8 sqliteScriptHash)
+set(DIALER_SQLITE_DIR ${PROJECT_BINARY_DIR}/sqlite-mingw-${sqliteScriptHash})
 if(NOT EXISTS ${DIALER_SQLITE_DIR}/lib/libsqlite3.a)
   message(STATUS "Building SQLite for Windows from Debian's source package")
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-sqlite-windows ${DIALER_SQLITE_DIR}
