@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/link/link_policy.h"
+
 namespace dialer {
 
 class MainWindow;
@@ -12,7 +14,7 @@ class MainWindow;
 // Seams for the tests that run the real start-up; the program uses none.
 struct ProgramHooks {
   // The phone link port; 0 takes any free one.
-  quint16 port = 12345;
+  quint16 port = kLinkPolicy.port;
   // Runs once the window is shown, inside the message loop.
   std::function<void(MainWindow&)> afterShow;
   // Runs at the end of the exit step.
