@@ -23,20 +23,22 @@ constexpr int kReadChunksAtClose = 16;
 // choose only the idle time and the interval).
 constexpr int kWindowsProbes = 10;
 
-void WatchForDeadPeer(SOCKET socket, int deadPeerSeconds) {
+// Returns the keepalive the system took; nothing when it refused it.
+KeepAliveTimings WatchForDeadPeer(SOCKET socket, int deadPeerSeconds) {
   const BOOL on = TRUE;
   setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on);
   const KeepAliveTimings timings = KeepAliveFor(deadPeerSeconds, kWindowsProbes);
   tcp_keepalive values{1, static_cast<ULONG>(timings.idleSeconds) * 1000,
                        static_cast<ULONG>(timings.intervalSeconds) * 1000};
   DWORD returned = 0;
-  WSAIoctl(socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr,
-           nullptr);
+  const bool taken = WSAIoctl(socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0,
+                              &returned, nullptr, nullptr) == 0;
   // Keepalive stays quiet while sent bytes wait for their acknowledgement; a
   // dial command to a vanished phone would otherwise be retried for minutes.
   const DWORD seconds = static_cast<DWORD>(deadPeerSeconds);
   setsockopt(socket, IPPROTO_TCP, kTcpMaxRetransmitTime, reinterpret_cast<const char*>(&seconds),
              sizeof seconds);
+  return taken ? timings : KeepAliveTimings{};
 }
 
 std::string SocketError(const char* step) {
@@ -153,9 +155,9 @@ void PhoneLinkServer::Take(OwnedSocket socket, const sockaddr_in& peer) {
       WSAAsyncSelect(socket.Get(), target_.window, target_.connectionMessage,
                      FD_READ | FD_WRITE | FD_CLOSE) != 0)
     return;
-  WatchForDeadPeer(socket.Get(), policy_.deadPeerSeconds);
+  const KeepAliveTimings keepAlive = WatchForDeadPeer(socket.Get(), policy_.deadPeerSeconds);
   Text client = ClientName(ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port));
-  connections_.push_back(Connection{std::move(socket), client, {}});
+  connections_.push_back(Connection{std::move(socket), client, {}, keepAlive});
   events_.ClientEntered(client);
 }
 
@@ -273,10 +275,10 @@ PhoneLinkServer::Connection* PhoneLinkServer::Find(std::string_view client) {
   return nullptr;
 }
 
-SOCKET PhoneLinkServer::SocketOf(std::string_view client) const {
+KeepAliveTimings PhoneLinkServer::KeepAliveOf(std::string_view client) const {
   for (const Connection& connection : connections_)
-    if (connection.client == client) return connection.socket.Get();
-  return INVALID_SOCKET;
+    if (connection.client == client) return connection.keepAlive;
+  return {};
 }
 
 OwnedSocket PhoneLinkServer::Forget(SOCKET socket) {

@@ -67,15 +67,16 @@ class PhoneLinkServer {
   bool Send(std::string_view client, std::string_view bytes);
 
   std::size_t ConnectionCount() const { return connections_.size(); }
-  // The named connection's socket, to look at its settings; INVALID_SOCKET
-  // when there is none.
-  SOCKET SocketOf(std::string_view client) const;
+  // The keepalive the system took for the named connection (the system has
+  // no way to read it back); all zero when it refused it or there is none.
+  KeepAliveTimings KeepAliveOf(std::string_view client) const;
 
  private:
   struct Connection {
     OwnedSocket socket;
     Text client;
     std::string pending;  // bytes the system has not taken yet
+    KeepAliveTimings keepAlive;
   };
 
   void AcceptOne();

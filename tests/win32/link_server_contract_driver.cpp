@@ -13,11 +13,6 @@ namespace {
 constexpr UINT kListenerMessage = WM_APP + 1;
 constexpr UINT kConnectionMessage = WM_APP + 2;
 constexpr UINT_PTR kRetryTimer = 1;
-// IPPROTO_TCP options that read back what SIO_KEEPALIVE_VALS set.
-constexpr int kTcpKeepIdle = 3;
-constexpr int kTcpKeepInterval = 17;
-// Windows sends ten probes whatever the program asks.
-constexpr int kWindowsProbes = 10;
 
 class Win32LinkServerDriver final : public LinkServerDriver, private win32::LinkEvents {
  public:
@@ -41,8 +36,8 @@ class Win32LinkServerDriver final : public LinkServerDriver, private win32::Link
 
   std::uint16_t Start(const LinkPolicy& policy) override {
     server_ = std::make_unique<win32::PhoneLinkServer>(
-        win32::NoticeTarget{window_, kListenerMessage, kConnectionMessage, kRetryTimer}, *this,
-        policy);
+        win32::NoticeTarget{window_, kListenerMessage, kConnectionMessage, kRetryTimer},
+        static_cast<win32::LinkEvents&>(*this), policy);
     return server_->Listen(0) ? server_->Port() : 0;
   }
 
@@ -64,16 +59,10 @@ class Win32LinkServerDriver final : public LinkServerDriver, private win32::Link
     RunUntil([until] { return GetTickCount64() >= until; });
   }
 
+  // Windows has no way to read SIO_KEEPALIVE_VALS back (and wine none for
+  // the newer per-option reads): what the system took, as the server saw it.
   KeepAliveTimings AppliedKeepAlive(std::string_view client) override {
-    const SOCKET socket = server_->SocketOf(client);
-    auto option = [socket](int name) {
-      DWORD value = 0;
-      int size = sizeof value;
-      if (getsockopt(socket, IPPROTO_TCP, name, reinterpret_cast<char*>(&value), &size) != 0)
-        return -1;
-      return static_cast<int>(value);
-    };
-    return {option(kTcpKeepIdle), option(kTcpKeepInterval), kWindowsProbes};
+    return server_->KeepAliveOf(client);
   }
 
  private:
