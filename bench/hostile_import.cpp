@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   const double cpuStart = ThreadCpuMs();
-  program.Numbers().ImportNumberFile(path);
+  program.Numbers().OnNumberFileChosen(path);
   const qint64 importMs = clock.elapsed();
   const double importCpuMs = ThreadCpuMs() - cpuStart;
   BringViewUpToDate(view);

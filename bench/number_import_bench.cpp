@@ -101,7 +101,7 @@ void ImportIntoList(benchmark::State& state) {
     const long residentBefore = StatusKiB("VmRSS");
     state.ResumeTiming();
 
-    window->program->Numbers().ImportNumberFile(path);
+    window->program->Numbers().OnNumberFileChosen(path);
     QCoreApplication::processEvents();
     view->viewport()->repaint();
 

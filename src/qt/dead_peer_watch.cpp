@@ -6,30 +6,31 @@
 
 #include <QTcpSocket>
 
+#include "core/link/link_policy.h"
+
 namespace dialer {
 namespace {
 
-// A third of the time in silence, then probes every sixth of it, three of them.
+// Linux lets us choose how many probes it sends; three are enough.
 constexpr int kProbes = 3;
 
 }  // namespace
 
 void WatchForDeadPeer(QTcpSocket& socket, int seconds) {
   socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-  const int idle = seconds / 3;
-  const int interval = (seconds - idle) / kProbes;
+  const KeepAliveTimings timings = KeepAliveFor(seconds, kProbes);
   const int fd = static_cast<int>(socket.socketDescriptor());
   const auto set = [fd](int level, int option, int value) {
     setsockopt(fd, level, option, &value, sizeof value);
   };
 #ifdef TCP_KEEPIDLE
-  set(IPPROTO_TCP, TCP_KEEPIDLE, idle);
+  set(IPPROTO_TCP, TCP_KEEPIDLE, timings.idleSeconds);
 #endif
 #ifdef TCP_KEEPINTVL
-  set(IPPROTO_TCP, TCP_KEEPINTVL, interval);
+  set(IPPROTO_TCP, TCP_KEEPINTVL, timings.intervalSeconds);
 #endif
 #ifdef TCP_KEEPCNT
-  set(IPPROTO_TCP, TCP_KEEPCNT, kProbes);
+  set(IPPROTO_TCP, TCP_KEEPCNT, timings.probes);
 #endif
 #ifdef TCP_USER_TIMEOUT
   // Keepalive stays quiet while sent bytes wait for their acknowledgement; a

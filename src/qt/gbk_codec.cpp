@@ -8,9 +8,26 @@
 
 namespace dialer {
 
+// True when the text ends in a lead byte (0x81 to 0xFE) that has no byte
+// after it to complete its character.
+static bool EndsInLeadByte(std::string_view gbk) {
+  for (std::size_t i = 0; i < gbk.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(gbk[i]);
+    if (byte < 0x81 || byte == 0xFF) continue;
+    if (i + 1 == gbk.size()) return true;
+    ++i;
+  }
+  return false;
+}
+
 static QString DecodeGbk(std::string_view gbk) {
   QStringDecoder decoder("GBK");
-  return decoder(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
+  QString text = decoder(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
+  // A number cut in the middle of a character: the decoder keeps its lead
+  // byte waiting for one that never comes, and the cell would show nothing
+  // of it. Like any other byte that is not GBK, it shows as U+FFFD.
+  if (EndsInLeadByte(gbk)) text += QChar(QChar::ReplacementCharacter);
+  return text;
 }
 
 namespace {

@@ -10,10 +10,10 @@ TextList LocalAddressList() {
       QNetworkInterface::IsUp | QNetworkInterface::IsRunning;
   for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
     const QNetworkInterface::InterfaceFlags flags = interface.flags();
-    if ((flags & wanted) != wanted || flags & QNetworkInterface::IsLoopBack) continue;
+    if ((flags & wanted) != wanted) continue;
     for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
       const QHostAddress address = entry.ip();
-      if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback()) continue;
+      if (address.protocol() != QAbstractSocket::IPv4Protocol) continue;
       addresses.push_back(address.toString().toStdString());
     }
   }

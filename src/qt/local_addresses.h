@@ -6,9 +6,9 @@
 namespace dialer {
 
 // Dotted-quad IPv4 addresses of the network interfaces that are up and running,
-// loopback left out, in the order the system lists them. The host name is no
-// help on Linux, where it usually resolves to 127.0.1.1, an address no phone
-// can reach.
+// in the order the system lists them; the program leaves out loopback and
+// keeps the first ten. The host name is no help on Linux, where it usually
+// resolves to 127.0.1.1 only.
 TextList LocalAddressList();
 
 }  // namespace dialer

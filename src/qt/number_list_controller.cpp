@@ -152,7 +152,7 @@ int NumberListController::SelectedRow() const {
   return selection.isEmpty() ? -1 : selection.first().top();
 }
 
-void NumberListController::ImportNumberFile(const QString& path) {
+void NumberListController::OnNumberFileChosen(const QString& path) {
   if (!path.isEmpty()) program_.OnNumberFileChosen(NativePath(path));
 }
 
@@ -160,7 +160,7 @@ void NumberListController::ImportThroughDialog() {
   const QString lastChosen = QtPath(program_.LastChosenFile());
   const QString chosen = openFileDialog_ ? openFileDialog_(&window_, lastChosen)
                                          : RunOpenFileDialog(&window_, lastChosen);
-  if (!chosen.isEmpty()) ImportNumberFile(chosen);
+  if (!chosen.isEmpty()) OnNumberFileChosen(chosen);
 }
 
 bool NumberListController::HandleDrag(QEvent* event) {

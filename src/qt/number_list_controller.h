@@ -35,8 +35,8 @@ class NumberListController : public QObject {
   // The selected row, -1 when none.
   int SelectedRow() const;
 
-  // Imports the file as the dialog or a drop does.
-  void ImportNumberFile(const QString& path);
+  // A file chosen in the open dialog (or named by a test): imported.
+  void OnNumberFileChosen(const QString& path);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

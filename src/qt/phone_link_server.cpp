@@ -34,13 +34,14 @@ std::ptrdiff_t PhoneLinkServer::ConnectionTable::IndexOf(std::string_view client
   return -1;
 }
 
-PhoneLinkServer::PhoneLinkServer(QObject* parent) : QObject(parent) {
+PhoneLinkServer::PhoneLinkServer(const LinkPolicy& policy, QObject* parent)
+    : QObject(parent), policy_(policy) {
   listener_ = new QTcpServer(this);
   // Connections the system may hold while the window is busy: as many as it allows.
   listener_->setListenBacklogSize(SOMAXCONN);
   acceptRetry_ = new QTimer(this);
   acceptRetry_->setSingleShot(true);
-  acceptRetry_->setInterval(kAcceptRetryMs);
+  acceptRetry_->setInterval(policy_.acceptPauseMs);
   connect(acceptRetry_, &QTimer::timeout, this, &PhoneLinkServer::ResumeAccepting);
 }
 
@@ -52,23 +53,24 @@ PhoneLinkServer::~PhoneLinkServer() {
   }
 }
 
-void PhoneLinkServer::Listen(quint16 port) {
+bool PhoneLinkServer::Listen(quint16 port) {
   delete incoming_;
   incoming_ = nullptr;
   acceptRetry_->stop();
   listener_->close();
   // IPv4 only, as the phone app connects to the address shown in 编辑框_IP.
   if (!listener_->listen(QHostAddress::AnyIPv4, port)) {
-    qCDebug(lcDialer).noquote() << "cannot listen on port" << port << "-"
-                                << listener_->errorString();
     listener_->close();
-    return;
+    return false;
   }
   // The listener only listens; connections are taken by AcceptPending.
   listener_->pauseAccepting();
   incoming_ = new QSocketNotifier(listener_->socketDescriptor(), QSocketNotifier::Read, this);
   connect(incoming_, &QSocketNotifier::activated, this, &PhoneLinkServer::AcceptPending);
+  return true;
 }
+
+QString PhoneLinkServer::ListenError() const { return listener_->errorString(); }
 
 bool PhoneLinkServer::IsListening() const { return listener_->isListening(); }
 
@@ -93,7 +95,7 @@ void PhoneLinkServer::AcceptPending() {
       case AcceptOutcome::OutOfResources:
         // Phones keep waiting in the backlog meanwhile.
         qCDebug(lcDialer) << "out of descriptors or memory for a new connection; accepting rests"
-                          << kAcceptRetryMs << "ms";
+                          << policy_.acceptPauseMs << "ms";
         incoming->setEnabled(false);
         acceptRetry_->start();
         return;
@@ -122,13 +124,13 @@ void PhoneLinkServer::Take(QTcpSocket* socket) {
     socket->deleteLater();
     return;
   }
-  socket->setReadBufferSize(kReadChunk);
-  WatchForDeadPeer(*socket, kDeadPeerSeconds);
+  socket->setReadBufferSize(static_cast<qint64>(policy_.readChunk));
+  WatchForDeadPeer(*socket, policy_.deadPeerSeconds);
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
   connect(socket, &QTcpSocket::disconnected, this, [this, socket] { CloseFrom(socket); });
 
-  const QByteArray client =
-      QHostAddress(ipv4).toString().toLatin1() + ':' + QByteArray::number(socket->peerPort());
+  const Text name = ClientName(ipv4, socket->peerPort());
+  const QByteArray client(name.data(), static_cast<qsizetype>(name.size()));
   table_.sockets.push_back(socket);
   table_.clients.push_back(client);
   emit ClientEntered(client);
@@ -166,21 +168,24 @@ void PhoneLinkServer::CloseFrom(QTcpSocket* socket) {
 }
 
 bool PhoneLinkServer::SendToClient(std::string_view client, std::string_view data) {
-  if (client.empty()) return false;
   const std::ptrdiff_t index = table_.IndexOf(client);
-  if (index < 0) return false;
-  if (data.empty()) return true;
-  QTcpSocket* socket = table_.sockets[static_cast<std::size_t>(index)];
-  if (socket->state() != QAbstractSocket::ConnectedState) return false;
-  const qint64 size = static_cast<qint64>(data.size());
-  if (socket->bytesToWrite() + size > kWriteBacklog) {
-    qCDebug(lcDialer).noquote() << "send of" << size << "bytes to"
-                                << QString::fromLatin1(
-                                       table_.clients[static_cast<std::size_t>(index)])
-                                << "refused:" << socket->bytesToWrite()
-                                << "bytes still wait to go out";
-    return false;
+  QTcpSocket* socket = index < 0 ? nullptr : table_.sockets[static_cast<std::size_t>(index)];
+  const bool known = socket != nullptr && socket->state() == QAbstractSocket::ConnectedState;
+  const auto waiting = static_cast<std::size_t>(known ? socket->bytesToWrite() : 0);
+  switch (DecideSend(client, known, waiting, data.size(), policy_)) {
+    case SendDecision::Done:
+      return true;
+    case SendDecision::Refuse:
+      if (known)
+        qCDebug(lcDialer).noquote()
+            << "send of" << data.size() << "bytes to"
+            << QString::fromLatin1(client.data(), static_cast<qsizetype>(client.size()))
+            << "refused:" << waiting << "bytes still wait to go out";
+      return false;
+    case SendDecision::Queue:
+      break;
   }
+  const qint64 size = static_cast<qint64>(data.size());
   return socket->write(data.data(), size) == size;
 }
 

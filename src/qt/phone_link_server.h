@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/link/link_policy.h"
 #include "core/text/text.h"
 
 class QSocketNotifier;
@@ -22,28 +23,16 @@ class PhoneLinkServer : public QObject {
   Q_OBJECT
 
  public:
-  // Most bytes taken from one connection per read notice. A peer that sends
-  // faster than we decode waits in its own kernel buffers, not in ours.
-  static constexpr qint64 kReadChunk = 64 * 1024;
-  // Most bytes waiting to go out to one connection. A peer that stops reading
-  // gets its sends refused beyond this instead of growing our memory.
-  static constexpr qint64 kWriteBacklog = 1024 * 1024;
-  // How long accepting rests after it ran out of file descriptors (or the
-  // like) before it tries again; a connection of ours closing ends the rest.
-  static constexpr int kAcceptRetryMs = 1000;
-  // A phone that left the Wi-Fi without closing its connection is taken for
-  // gone after this long: silence, then unanswered keepalive probes, or sent
-  // bytes that stay unacknowledged.
-  static constexpr int kDeadPeerSeconds = 60;
-
-  explicit PhoneLinkServer(QObject* parent = nullptr);
+  // The reads, bounds and timings follow the policy.
+  explicit PhoneLinkServer(const LinkPolicy& policy = kLinkPolicy, QObject* parent = nullptr);
   // Closes every connection without raising ClientLeft.
   ~PhoneLinkServer() override;
 
-  // Listens on 0.0.0.0 at the port (0: any free port). A failure, such as the
-  // port being taken, leaves the server without a listening socket; only the
-  // diagnostics tell of it.
-  void Listen(quint16 port);
+  // Listens on 0.0.0.0 at the port (0: any free port). False when it cannot
+  // (the port taken, say): the server is left without a listening socket,
+  // and ListenError says why.
+  bool Listen(quint16 port);
+  QString ListenError() const;
   bool IsListening() const;
   // The port actually listened on; 0 without a listening socket.
   quint16 Port() const;
@@ -53,7 +42,8 @@ class PhoneLinkServer : public QObject {
   // Hands the bytes to the connection whose client address equals the given
   // one byte for byte. Never waits: the bytes are queued and go out from the
   // event loop. False for an empty or unknown address, a connection that is
-  // gone, or a refused write (kWriteBacklog reached). No bytes to send is true.
+  // gone, or a refused write (the policy's send backlog reached). No bytes to
+  // send is true.
   bool SendToClient(std::string_view client, std::string_view data);
 
   // Connections open now, in order of acceptance.
@@ -82,6 +72,7 @@ class PhoneLinkServer : public QObject {
   QTcpServer* listener_ = nullptr;
   QSocketNotifier* incoming_ = nullptr;  // the listener's, while listening
   QTimer* acceptRetry_ = nullptr;
+  LinkPolicy policy_;
   ConnectionTable table_;
 };
 

@@ -15,6 +15,26 @@ bool IsAscii(std::string_view bytes) {
   return true;
 }
 
+bool IsSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// GBK holds nothing outside the Basic Multilingual Plane. The code page
+// gives each half of a surrogate pair its own "?", where the program's rule
+// is one "?" per character: a pair (or a half on its own) becomes one here.
+std::wstring OneQuestionMarkPerSurrogatePair(std::wstring_view wide) {
+  std::wstring out;
+  out.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (!IsSurrogate(wide[i])) {
+      out.push_back(wide[i]);
+      continue;
+    }
+    out.push_back(L'?');
+    if (wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+      ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::wstring GbkToWide(std::string_view gbk) {
@@ -31,6 +51,14 @@ std::wstring GbkToWide(std::string_view gbk) {
 
 Text WideToGbk(std::wstring_view wide) {
   if (wide.empty()) return {};
+  std::wstring withoutPairs;
+  for (const wchar_t unit : wide) {
+    if (IsSurrogate(unit)) {
+      withoutPairs = OneQuestionMarkPerSurrogatePair(wide);
+      wide = withoutPairs;
+      break;
+    }
+  }
   if (wide.size() > INT_MAX / 2) wide = wide.substr(0, INT_MAX / 2);
   const int length = static_cast<int>(wide.size());
   // No best fit: a character GBK lacks is "?", not a look-alike.

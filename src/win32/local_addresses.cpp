@@ -6,11 +6,6 @@
 #include <cstring>
 
 namespace dialer::win32 {
-namespace {
-
-constexpr std::size_t kMaxAddresses = 10;
-
-}  // namespace
 
 TextList LookUpLocalAddresses() {
   char hostName[256] = {};
@@ -24,8 +19,7 @@ TextList LookUpLocalAddresses() {
   if (getaddrinfo(hostName, nullptr, &hints, &found) != 0) return {};
 
   TextList addresses;
-  for (const addrinfo* entry = found; entry != nullptr && addresses.size() < kMaxAddresses;
-       entry = entry->ai_next) {
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
     if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
     sockaddr_in address{};
     std::memcpy(&address, entry->ai_addr, sizeof address);

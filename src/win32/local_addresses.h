@@ -5,8 +5,9 @@
 
 namespace dialer::win32 {
 
-// Dotted-quad texts in the order of the lookup, at most ten; empty when the
-// host name or its lookup fails. Needs Windows Sockets started.
+// Dotted-quad texts in the order of the lookup (the program picks the ones
+// it shows); empty when the host name or its lookup fails. Needs Windows
+// Sockets started.
 TextList LookUpLocalAddresses();
 
 }  // namespace dialer::win32

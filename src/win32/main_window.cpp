@@ -63,7 +63,7 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::Create(const RowStore& rows, WindowEvents& events, LinkEvents& link,
-                        unsigned short port) {
+                        const LinkPolicy& policy) {
   events_ = &events;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -88,8 +88,8 @@ bool MainWindow::Create(const RowStore& rows, WindowEvents& events, LinkEvents& 
     return false;
 
   NoticeTarget target{window_, kListenerMessage, kConnectionMessage, kAcceptRetryTimer};
-  server_ = std::make_unique<PhoneLinkServer>(target, link);
-  server_->Listen(port);
+  server_ = std::make_unique<PhoneLinkServer>(target, link, policy);
+  server_->Listen(policy.port);
   if (!CreateControls(rows)) return false;
   ApplyDpi(DpiOfWindow(window_), nullptr);
   return true;

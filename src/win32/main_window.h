@@ -43,8 +43,10 @@ class MainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
 
   // Builds the window hidden, centred, with all its controls; the phone link
-  // server starts listening on the port. False when the window cannot be made.
-  bool Create(const RowStore& rows, WindowEvents& events, LinkEvents& link, unsigned short port);
+  // server starts listening on the policy's port (whether it could, its
+  // server tells). False when the window cannot be made.
+  bool Create(const RowStore& rows, WindowEvents& events, LinkEvents& link,
+              const LinkPolicy& policy);
   // Shows and activates the window; the focus goes to the design's first.
   void Show();
   HWND Handle() const { return window_; }

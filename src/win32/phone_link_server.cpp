@@ -19,70 +19,93 @@ constexpr int kTcpMaxRetransmitTime = 5;
 // read after a close notice.
 constexpr int kReadChunksAtClose = 16;
 
-void WatchForDeadPeer(SOCKET socket) {
+// Windows sends ten keepalive probes whatever we ask (older systems let us
+// choose only the idle time and the interval).
+constexpr int kWindowsProbes = 10;
+
+// Returns the keepalive the system took; nothing when it refused it.
+KeepAliveTimings WatchForDeadPeer(SOCKET socket, int deadPeerSeconds) {
   const BOOL on = TRUE;
   setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on);
-  tcp_keepalive values{1, PhoneLinkServer::kKeepAliveIdleMs, PhoneLinkServer::kKeepAliveIntervalMs};
+  const KeepAliveTimings timings = KeepAliveFor(deadPeerSeconds, kWindowsProbes);
+  tcp_keepalive values{1, static_cast<ULONG>(timings.idleSeconds) * 1000,
+                       static_cast<ULONG>(timings.intervalSeconds) * 1000};
   DWORD returned = 0;
-  WSAIoctl(socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr,
-           nullptr);
+  const bool taken = WSAIoctl(socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0,
+                              &returned, nullptr, nullptr) == 0;
   // Keepalive stays quiet while sent bytes wait for their acknowledgement; a
   // dial command to a vanished phone would otherwise be retried for minutes.
-  const DWORD seconds = PhoneLinkServer::kMaxRetransmitSeconds;
+  const DWORD seconds = static_cast<DWORD>(deadPeerSeconds);
   setsockopt(socket, IPPROTO_TCP, kTcpMaxRetransmitTime, reinterpret_cast<const char*>(&seconds),
              sizeof seconds);
+  return taken ? timings : KeepAliveTimings{};
 }
 
-void CloseSocket(SOCKET socket, HWND window) {
-  // No more notices; those already queued find the socket gone.
-  WSAAsyncSelect(socket, window, 0, 0);
-  closesocket(socket);
+std::string SocketError(const char* step) {
+  return std::string(step) + " failed with Windows Sockets error " +
+         std::to_string(WSAGetLastError());
 }
 
 }  // namespace
 
-PhoneLinkServer::PhoneLinkServer(NoticeTarget target, LinkEvents& events)
-    : target_(target), events_(events) {}
+PhoneLinkServer::PhoneLinkServer(NoticeTarget target, LinkEvents& events, const LinkPolicy& policy)
+    : target_(target), events_(events), policy_(policy) {}
 
 PhoneLinkServer::~PhoneLinkServer() { Close(); }
 
 bool PhoneLinkServer::Listen(unsigned short port) {
   Close();
-  const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (socket == INVALID_SOCKET) return false;
+  listenError_.clear();
+  OwnedSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP), target_.window);
+  if (!socket) {
+    listenError_ = SocketError("socket");
+    return false;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_ANY);
   address.sin_port = htons(port);
   // Exclusive, so no other program can bind the same port over ours.
   const BOOL on = TRUE;
-  setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on),
+  setsockopt(socket.Get(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on),
              sizeof on);
-  if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      listen(socket, SOMAXCONN) != 0 ||
-      WSAAsyncSelect(socket, target_.window, target_.listenerMessage, FD_ACCEPT) != 0) {
-    closesocket(socket);
+  if (bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    listenError_ = SocketError("bind");
     return false;
   }
-  listener_ = socket;
+  if (listen(socket.Get(), SOMAXCONN) != 0) {
+    listenError_ = SocketError("listen");
+    return false;
+  }
+  if (WSAAsyncSelect(socket.Get(), target_.window, target_.listenerMessage, FD_ACCEPT) != 0) {
+    listenError_ = SocketError("WSAAsyncSelect");
+    return false;
+  }
+  listener_ = std::move(socket);
   return true;
+}
+
+unsigned short PhoneLinkServer::Port() const {
+  sockaddr_in address{};
+  int length = sizeof address;
+  if (!listener_ ||
+      getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return 0;
+  return ntohs(address.sin_port);
 }
 
 void PhoneLinkServer::Close() {
   // The peers see their connections closed; the program hears nothing of it.
   std::vector<Connection> connections = std::move(connections_);
   connections_.clear();
-  for (const Connection& connection : connections) CloseSocket(connection.socket, target_.window);
-  if (listener_ != INVALID_SOCKET) {
-    CloseSocket(listener_, target_.window);
-    listener_ = INVALID_SOCKET;
-  }
+  connections.clear();
+  listener_.Reset();
   if (resting_) KillTimer(target_.window, target_.retryTimer);
   resting_ = false;
 }
 
 void PhoneLinkServer::OnListenerNotice(WPARAM socket, LPARAM notice) {
-  if (listener_ == INVALID_SOCKET || static_cast<SOCKET>(socket) != listener_) return;
+  if (!listener_ || static_cast<SOCKET>(socket) != listener_.Get()) return;
   if (WSAGETSELECTEVENT(notice) == FD_ACCEPT) AcceptOne();
 }
 
@@ -91,9 +114,10 @@ void PhoneLinkServer::AcceptOne() {
   // more connections wait, so other messages get their turn in between.
   sockaddr_in peer{};
   int peerLength = sizeof peer;
-  const SOCKET socket = accept(listener_, reinterpret_cast<sockaddr*>(&peer), &peerLength);
-  if (socket != INVALID_SOCKET) {
-    Take(socket, peer);
+  OwnedSocket socket(accept(listener_.Get(), reinterpret_cast<sockaddr*>(&peer), &peerLength),
+                     target_.window);
+  if (socket) {
+    Take(std::move(socket), peer);
     return;
   }
   switch (WSAGetLastError()) {
@@ -111,10 +135,10 @@ void PhoneLinkServer::AcceptOne() {
 }
 
 void PhoneLinkServer::RestAccepting() {
-  if (listener_ == INVALID_SOCKET) return;
-  WSAAsyncSelect(listener_, target_.window, 0, 0);
+  if (!listener_) return;
+  WSAAsyncSelect(listener_.Get(), target_.window, 0, 0);
   resting_ = true;
-  SetTimer(target_.window, target_.retryTimer, kAcceptRetryMs, nullptr);
+  SetTimer(target_.window, target_.retryTimer, static_cast<UINT>(policy_.acceptPauseMs), nullptr);
 }
 
 void PhoneLinkServer::ResumeAccepting() {
@@ -122,27 +146,23 @@ void PhoneLinkServer::ResumeAccepting() {
   resting_ = false;
   KillTimer(target_.window, target_.retryTimer);
   // Asking again posts a notice at once when a connection is waiting.
-  if (listener_ != INVALID_SOCKET)
-    WSAAsyncSelect(listener_, target_.window, target_.listenerMessage, FD_ACCEPT);
+  if (listener_)
+    WSAAsyncSelect(listener_.Get(), target_.window, target_.listenerMessage, FD_ACCEPT);
 }
 
-void PhoneLinkServer::Take(SOCKET socket, const sockaddr_in& peer) {
-  char dotted[INET_ADDRSTRLEN] = {};
+void PhoneLinkServer::Take(OwnedSocket socket, const sockaddr_in& peer) {
   if (peer.sin_family != AF_INET ||
-      inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof dotted) == nullptr ||
-      WSAAsyncSelect(socket, target_.window, target_.connectionMessage,
-                     FD_READ | FD_WRITE | FD_CLOSE) != 0) {
-    CloseSocket(socket, target_.window);
+      WSAAsyncSelect(socket.Get(), target_.window, target_.connectionMessage,
+                     FD_READ | FD_WRITE | FD_CLOSE) != 0)
     return;
-  }
-  WatchForDeadPeer(socket);
-  Text client = std::string(dotted) + ":" + std::to_string(ntohs(peer.sin_port));
-  connections_.push_back(Connection{socket, client, {}});
+  const KeepAliveTimings keepAlive = WatchForDeadPeer(socket.Get(), policy_.deadPeerSeconds);
+  Text client = ClientName(ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port));
+  connections_.push_back(Connection{std::move(socket), client, {}, keepAlive});
   events_.ClientEntered(client);
 }
 
 void PhoneLinkServer::OnConnectionNotice(WPARAM socket, LPARAM notice) {
-  if (listener_ == INVALID_SOCKET) return;
+  if (!listener_) return;
   const SOCKET handle = static_cast<SOCKET>(socket);
   switch (WSAGETSELECTEVENT(notice)) {
     case FD_READ:
@@ -161,8 +181,8 @@ void PhoneLinkServer::OnConnectionNotice(WPARAM socket, LPARAM notice) {
 
 void PhoneLinkServer::ReadFrom(SOCKET socket) {
   if (Find(socket) == nullptr) return;
-  std::string bytes(kReadChunk, '\0');
-  const int got = recv(socket, bytes.data(), kReadChunk, 0);
+  std::string bytes(policy_.readChunk, '\0');
+  const int got = recv(socket, bytes.data(), ChunkSize(), 0);
   // Nothing (a stale notice), an error or the peer's close: the close notice
   // follows where there is one.
   if (got <= 0) return;
@@ -175,10 +195,10 @@ void PhoneLinkServer::ReadFrom(SOCKET socket) {
 
 void PhoneLinkServer::CloseFrom(SOCKET socket) {
   // What the peer sent before it closed still counts (its last report).
-  std::string bytes(kReadChunk, '\0');
+  std::string bytes(policy_.readChunk, '\0');
   for (int chunk = 0; chunk < kReadChunksAtClose; ++chunk) {
     if (Find(socket) == nullptr) return;
-    const int got = recv(socket, bytes.data(), kReadChunk, 0);
+    const int got = recv(socket, bytes.data(), ChunkSize(), 0);
     // A live connection that reuses the handle: the notice was not its own.
     if (got == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return;
     if (got <= 0) break;
@@ -191,22 +211,31 @@ void PhoneLinkServer::CloseFrom(SOCKET socket) {
   const Connection* connection = Find(socket);
   if (connection == nullptr) return;
   const Text client = connection->client;
-  Forget(socket);
+  OwnedSocket closing = Forget(socket);
   events_.ClientLeft(client);
-  // Not before the handler is done with the event.
-  CloseSocket(socket, target_.window);
-  // Its socket is free now.
+  // Not before the handler is done with the event; then its socket is free.
+  closing.Reset();
   if (resting_) ResumeAccepting();
 }
 
 bool PhoneLinkServer::Send(std::string_view client, std::string_view bytes) {
-  if (client.empty()) return false;
-  Connection* connection = Find(client);
-  if (connection == nullptr) return false;
-  if (bytes.empty()) return true;
-  if (connection->pending.size() + bytes.size() > kWriteBacklog) return false;
+  Connection* connection = client.empty() ? nullptr : Find(client);
+  const std::size_t waiting = connection == nullptr ? 0 : connection->pending.size();
+  switch (DecideSend(client, connection != nullptr, waiting, bytes.size(), policy_)) {
+    case SendDecision::Done:
+      return true;
+    case SendDecision::Refuse:
+      return false;
+    case SendDecision::Queue:
+      break;
+  }
   connection->pending.append(bytes);
   return Flush(*connection);
+}
+
+int PhoneLinkServer::ChunkSize() const {
+  constexpr std::size_t kMostPerCall = 1 << 30;
+  return static_cast<int>(policy_.readChunk < kMostPerCall ? policy_.readChunk : kMostPerCall);
 }
 
 bool PhoneLinkServer::Flush(Connection& connection) {
@@ -215,8 +244,8 @@ bool PhoneLinkServer::Flush(Connection& connection) {
   while (sent < connection.pending.size()) {
     const std::size_t left = connection.pending.size() - sent;
     const int piece =
-        left > static_cast<std::size_t>(kReadChunk) ? kReadChunk : static_cast<int>(left);
-    const int wrote = send(connection.socket, connection.pending.data() + sent, piece, 0);
+        left > static_cast<std::size_t>(ChunkSize()) ? ChunkSize() : static_cast<int>(left);
+    const int wrote = send(connection.socket.Get(), connection.pending.data() + sent, piece, 0);
     if (wrote > 0) {
       sent += static_cast<std::size_t>(wrote);
       continue;
@@ -236,7 +265,7 @@ bool PhoneLinkServer::Flush(Connection& connection) {
 
 PhoneLinkServer::Connection* PhoneLinkServer::Find(SOCKET socket) {
   for (Connection& connection : connections_)
-    if (connection.socket == socket) return &connection;
+    if (connection.socket.Get() == socket) return &connection;
   return nullptr;
 }
 
@@ -246,13 +275,21 @@ PhoneLinkServer::Connection* PhoneLinkServer::Find(std::string_view client) {
   return nullptr;
 }
 
-void PhoneLinkServer::Forget(SOCKET socket) {
+KeepAliveTimings PhoneLinkServer::KeepAliveOf(std::string_view client) const {
+  for (const Connection& connection : connections_)
+    if (connection.client == client) return connection.keepAlive;
+  return {};
+}
+
+OwnedSocket PhoneLinkServer::Forget(SOCKET socket) {
   for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-    if (it->socket == socket) {
+    if (it->socket.Get() == socket) {
+      OwnedSocket owned = std::move(it->socket);
       connections_.erase(it);
-      return;
+      return owned;
     }
   }
+  return {};
 }
 
 }  // namespace dialer::win32

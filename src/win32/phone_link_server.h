@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/link/link_policy.h"
 #include "core/text/text.h"
+#include "win32/owned_socket.h"
 
 namespace dialer::win32 {
 
@@ -35,32 +37,21 @@ struct NoticeTarget {
 
 class PhoneLinkServer {
  public:
-  // Most bytes taken from one connection per read notice: a peer that sends
-  // faster than we decode waits in the system's buffers, not in ours.
-  static constexpr int kReadChunk = 64 * 1024;
-  // Most bytes waiting to go out to one connection. A peer that stops reading
-  // gets its sends refused beyond this instead of growing our memory.
-  static constexpr std::size_t kWriteBacklog = 1024 * 1024;
-  // How long accepting rests after the system ran out of sockets or buffers;
-  // a connection of ours closing ends the rest early.
-  static constexpr UINT kAcceptRetryMs = 1000;
-  // A phone that left the Wi-Fi without closing is probed after this much
-  // silence, and then at this interval (Windows sends ten probes).
-  static constexpr ULONG kKeepAliveIdleMs = 20 * 1000;
-  static constexpr ULONG kKeepAliveIntervalMs = 13 * 1000;
-  // Sent bytes left unacknowledged this long end the connection.
-  static constexpr DWORD kMaxRetransmitSeconds = 60;
-
-  PhoneLinkServer(NoticeTarget target, LinkEvents& events);
+  // The reads, bounds and timings follow the policy.
+  PhoneLinkServer(NoticeTarget target, LinkEvents& events, const LinkPolicy& policy = kLinkPolicy);
   // Closes every connection without ClientLeft.
   ~PhoneLinkServer();
   PhoneLinkServer(const PhoneLinkServer&) = delete;
   PhoneLinkServer& operator=(const PhoneLinkServer&) = delete;
 
-  // Listens on 0.0.0.0 at the port. A failure (the port taken, say) leaves
-  // the server without a listening socket and says nothing.
+  // Listens on 0.0.0.0 at the port (0: any free port). False when it cannot
+  // (the port taken, say): the server is left without a listening socket,
+  // and ListenError says why.
   bool Listen(unsigned short port);
-  bool IsListening() const { return listener_ != INVALID_SOCKET; }
+  bool IsListening() const { return static_cast<bool>(listener_); }
+  const std::string& ListenError() const { return listenError_; }
+  // The port actually listened on; 0 without a listening socket.
+  unsigned short Port() const;
   // Every connection closed without ClientLeft, and the listening socket.
   void Close();
 
@@ -70,32 +61,42 @@ class PhoneLinkServer {
 
   // Hands the bytes to the connection whose client address equals the given
   // one byte for byte. Never waits: what the system does not take at once
-  // waits here and goes out on the write notice. False for an unknown
-  // address, a broken connection, or when kWriteBacklog would be passed.
+  // waits here and goes out on the write notice. False for an empty or
+  // unknown address, a broken connection, or when the policy's send backlog
+  // would be passed. No bytes to send is true.
   bool Send(std::string_view client, std::string_view bytes);
 
   std::size_t ConnectionCount() const { return connections_.size(); }
+  // The keepalive the system took for the named connection (the system has
+  // no way to read it back); all zero when it refused it or there is none.
+  KeepAliveTimings KeepAliveOf(std::string_view client) const;
 
  private:
   struct Connection {
-    SOCKET socket = INVALID_SOCKET;
+    OwnedSocket socket;
     Text client;
     std::string pending;  // bytes the system has not taken yet
+    KeepAliveTimings keepAlive;
   };
 
   void AcceptOne();
   void RestAccepting();
-  void Take(SOCKET socket, const sockaddr_in& peer);
+  void Take(OwnedSocket socket, const sockaddr_in& peer);
   void ReadFrom(SOCKET socket);
   void CloseFrom(SOCKET socket);
   bool Flush(Connection& connection);
+  // The read size as one call of the system takes it.
+  int ChunkSize() const;
   Connection* Find(SOCKET socket);
   Connection* Find(std::string_view client);
-  void Forget(SOCKET socket);
+  // Drops the connection from the list; its socket stays open with the caller.
+  OwnedSocket Forget(SOCKET socket);
 
   NoticeTarget target_;
   LinkEvents& events_;
-  SOCKET listener_ = INVALID_SOCKET;
+  LinkPolicy policy_;
+  OwnedSocket listener_;
+  std::string listenError_;
   bool resting_ = false;
   std::vector<Connection> connections_;  // in order of acceptance
 };

@@ -30,7 +30,4 @@ inline constexpr int kFirstMenuId = 2001;
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFatal = -1;
 
-// The phone link's port.
-inline constexpr unsigned short kPhonePort = 12345;
-
 }  // namespace dialer::win32

@@ -299,6 +299,23 @@ TEST(DialerProgramWindowTest, AddressesInTheEditAndTheBox) {
   EXPECT_EQ(front.address, "");
   program.OnAddressListClicked();
   EXPECT_EQ(front.boxes[2].text, "");
+
+  // Loopback first (a Windows host name can resolve to it): the edit gets
+  // the first address a phone can reach, and the box leaves loopback out.
+  front.addresses = {"127.0.0.1", "192.168.1.20", "127.0.1.1"};
+  program.OnWindowCreated();
+  EXPECT_EQ(front.address, "192.168.1.20");
+  program.OnAddressListClicked();
+  EXPECT_EQ(front.boxes[3].text, "             192.168.1.20\r\n");
+}
+
+TEST(DialerProgramWindowTest, AFailedListenLeavesALineForSupportAndNoBox) {
+  FakeFrontEnd front;
+  DialerProgram program(front);
+  program.OnListenFailed(12345, "address in use");
+  EXPECT_TRUE(front.boxes.empty());
+  ASSERT_EQ(front.diagnostics.size(), 1u);
+  EXPECT_EQ(front.diagnostics[0], "cannot listen on port 12345 - address in use");
 }
 
 TEST(DialerProgramWindowTest, MarkAndCopyActOnTheSelectedRow) {

@@ -47,12 +47,11 @@ TEST(AddressesTest, NoAddressLeavesTheIpBoxEmptyInsteadOfEndingTheProgram) {
   EXPECT_EQ(f.boxes.shown[0].text, "");
 }
 
-TEST(LocalAddressListTest, DottedQuadsOfThisMachineWithoutLoopback) {
+TEST(LocalAddressListTest, DottedQuadsOfThisMachine) {
   for (const Text& text : LocalAddressList()) {
     QHostAddress address;
     ASSERT_TRUE(address.setAddress(QString::fromStdString(text))) << text;
     EXPECT_EQ(address.protocol(), QAbstractSocket::IPv4Protocol) << text;
-    EXPECT_FALSE(address.isLoopback()) << text;
     EXPECT_EQ(address.toString().toStdString(), text);
   }
 }

@@ -35,9 +35,9 @@ struct MenuFixture : ProgramFixture {
     Window().show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window()));
     // Row 3 holds bytes that are no GBK character; they must come through whole.
-    numbers.ImportNumberFile(files.Write("n.txt",
-                                         "100\r\n101\r\n102\r\n\x80\xFF"
-                                         "103\r\n104"));
+    numbers.OnNumberFileChosen(files.Write("n.txt",
+                                           "100\r\n101\r\n102\r\n\x80\xFF"
+                                           "103\r\n104"));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   }
 
@@ -219,7 +219,7 @@ TEST(NumberListMenuTest, APressOnAPartlyShownRowDoesNotScrollIt) {
   MenuFixture f;
   std::string many;
   for (int i = 0; i < 40; ++i) many += "200\r\n";
-  f.numbers.ImportNumberFile(f.files.Write("many.txt", many));
+  f.numbers.OnNumberFileChosen(f.files.Write("many.txt", many));
   QCoreApplication::processEvents();
   // Rows that do not fit the height evenly leave the bottom one cut off.
   const int height = f.view->viewport()->height();

@@ -78,7 +78,7 @@ TEST(NumberListViewTest, ClicksSelectWholeRowsAndHeaderPressesDoNothing) {
   QTableView* view = f.Window().numberList;
   NumberListController& numbers = f.Numbers();
   NumberFiles files;
-  numbers.ImportNumberFile(files.Write("n.txt", "333\r\n111\r\n222"));
+  numbers.OnNumberFileChosen(files.Write("n.txt", "333\r\n111\r\n222"));
 
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 1, 3));
   EXPECT_EQ(numbers.SelectedRow(), 1);
@@ -107,11 +107,11 @@ TEST(NumberListViewTest, ImportTellsTheViewOnceAndLeavesSelectionAndScrolling) {
   NumberListController& numbers = f.Numbers();
   NumberFiles files;
   const QString file = files.Write("n.txt", Lines(5000));
-  numbers.ImportNumberFile(file);
+  numbers.OnNumberFileChosen(file);
   view->selectRow(2);
 
   QSignalSpy inserted(view->model(), &QAbstractItemModel::rowsInserted);
-  numbers.ImportNumberFile(file);
+  numbers.OnNumberFileChosen(file);
   ASSERT_EQ(inserted.size(), 1);
   EXPECT_EQ(inserted[0][1].toInt(), 5000);
   EXPECT_EQ(inserted[0][2].toInt(), 9999);
@@ -121,7 +121,7 @@ TEST(NumberListViewTest, ImportTellsTheViewOnceAndLeavesSelectionAndScrolling) {
   EXPECT_EQ(view->model()->index(9999, 0).data().toString(), QStringLiteral("5000"));
   EXPECT_EQ(view->model()->index(9999, 1).data().toString(), QStringLiteral("13800004999"));
 
-  numbers.ImportNumberFile(files.Path(QStringLiteral("missing.txt")));
+  numbers.OnNumberFileChosen(files.Path(QStringLiteral("missing.txt")));
   EXPECT_EQ(inserted.size(), 1);
 }
 

@@ -97,7 +97,7 @@ TEST(PhoneLinkFloodTest, HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurni
       PeakResidentKiB());
 
   EXPECT_EQ(arrived, kTotal);
-  EXPECT_LE(largestRead, PhoneLinkServer::kReadChunk);
+  EXPECT_LE(largestRead, static_cast<qint64>(kLinkPolicy.readChunk));
   EXPECT_LT(peak - baseline, 32 * 1024) << "KiB of growth while 100 MiB came in";
   EXPECT_GT(ticksDuringFlood, 0);
   EXPECT_EQ(f.Window().statusLabel->text(), GbkToQString(texts::kStatusUnknown));

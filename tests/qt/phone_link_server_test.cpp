@@ -170,9 +170,9 @@ TEST(PhoneLinkServerTest, AcceptedConnectionsProbeForAPhoneThatVanished) {
   const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE);
   const int interval = option(IPPROTO_TCP, TCP_KEEPINTVL);
   const int probes = option(IPPROTO_TCP, TCP_KEEPCNT);
-  EXPECT_LE(idle + interval * probes, PhoneLinkServer::kDeadPeerSeconds);
+  EXPECT_LE(idle + interval * probes, kLinkPolicy.deadPeerSeconds);
   EXPECT_GT(interval, 0);
-  EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), PhoneLinkServer::kDeadPeerSeconds * 1000);
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), kLinkPolicy.deadPeerSeconds * 1000);
 }
 
 }  // namespace

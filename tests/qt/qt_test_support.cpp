@@ -25,7 +25,7 @@ bool RecordingBoxes::ChangeInnermost(std::string_view text) {
 
 ProgramFixture::ProgramFixture(QtProgramOptions options, Dialog dialog) {
   if (options.boxes == nullptr) options.boxes = &boxes;
-  if (options.port == 12345) options.port = 0;
+  if (options.port == kLinkPolicy.port) options.port = 0;
   if (!options.localAddresses) options.localAddresses = [] { return TextList{"192.168.1.20"}; };
   if (!options.openFileDialog && dialog == Dialog::Cancelled)
     options.openFileDialog = [](QWidget*, const QString&) { return QString(); };

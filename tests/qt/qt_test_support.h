@@ -54,7 +54,7 @@ struct ProgramFixture {
   NumberListController& Numbers() { return program->Numbers(); }
   quint16 Port() { return Server().Port(); }
   // Imports the file the way the dialog and a drop do.
-  void Import(const QString& path) { Numbers().ImportNumberFile(path); }
+  void Import(const QString& path) { Numbers().OnNumberFileChosen(path); }
   const RowStore& Rows() { return Core().Rows(); }
 
   RecordingBoxes boxes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/link/link_policy.h"
 #include "core/link/message_codec.h"
 #include "core/text/fixed_texts.h"
 
@@ -16,9 +17,6 @@ Text AddressListText(const TextList& addresses) {
   for (const Text& address : addresses) text = ConcatText({text, kIndent, address, "\r\n"});
   return text;
 }
-
-// The host's lookup may give more; the box and the edit show at most ten.
-constexpr std::size_t kMaxLocalAddresses = 10;
 
 }  // namespace
 
@@ -39,7 +37,7 @@ DialerProgram::DialerProgram(FrontEnd& frontEnd, Clock clock)
     : frontEnd_(frontEnd), clock_(std::move(clock)) {}
 
 void DialerProgram::OnWindowCreated() {
-  TextList addresses = frontEnd_.LocalAddresses();
+  const TextList addresses = AddressesForPhone(frontEnd_.LocalAddresses());
   // A PC without an address still gets its window, with the box left empty.
   frontEnd_.SetAddressText(addresses.empty() ? std::string_view() : addresses.front());
 }
@@ -153,10 +151,15 @@ void DialerProgram::OnTestDialClicked(std::string_view typedNumber) {
 }
 
 void DialerProgram::OnAddressListClicked() {
-  TextList addresses = frontEnd_.LocalAddresses();
-  if (addresses.size() > kMaxLocalAddresses) addresses.resize(kMaxLocalAddresses);
+  const TextList addresses = AddressesForPhone(frontEnd_.LocalAddresses());
   frontEnd_.ShowMessage(AddressListText(addresses), MessageButtons::OkCancel,
                         texts::kAddressListTitle);
+}
+
+void DialerProgram::OnListenFailed(std::uint16_t port, std::string_view reason) {
+  // Nothing for the user: the window still imports and shows lists, and a
+  // copy already running (the usual cause) has the phone.
+  frontEnd_.Diagnostic(ListenFailedLine(port, reason));
 }
 
 void DialerProgram::SetTimerPeriod(int milliseconds) {

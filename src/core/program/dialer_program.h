@@ -74,6 +74,9 @@ class DialerProgram {
   // earlier session's unfinished list and keeps a journal of its own. A copy
   // that cannot listen never calls it.
   void OnListenSucceeded(JournalStore& journals);
+  // The phone link cannot listen on the port (another copy has it, say), for
+  // the reason the system gave. The window stays usable without phones.
+  void OnListenFailed(std::uint16_t port, std::string_view reason);
 
   // The exit step of a normal end.
   void OnExit();

@@ -29,8 +29,9 @@ class PlatformServices {
  public:
   virtual ~PlatformServices() = default;
 
-  // The PC's IPv4 addresses in dotted-quad form, as the host's lookup gives
-  // them; empty when it has none.
+  // The PC's IPv4 addresses in dotted-quad form, in the order the host's
+  // lookup gives them; empty when it has none. The program picks those the
+  // phone is told (AddressesForPhone).
   virtual TextList LocalAddresses() = 0;
 
   // UTF-16 code units to GBK, "?" for what GBK cannot hold.

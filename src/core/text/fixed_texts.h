@@ -1,6 +1,7 @@
 // Every fixed text of the program, as the GBK bytes it shows, sends and compares.
-// Generated once from the Chinese in the comments; tests/gui/gbk_codec_test.cpp
-// decodes each one back and compares it with that Chinese.
+// Generated once from the Chinese in the comments; the GBK codec contract test
+// (tests/contract/) decodes each one back on both platforms and compares it
+// with that Chinese.
 #pragma once
 
 // clang-format off

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "core/link/link_policy.h"
+
 namespace dialer {
 
 class MainWindow;
@@ -11,7 +13,7 @@ class MainWindow;
 // Seams for the tests that run the real start-up; the program uses none.
 struct ProgramHooks {
   // The phone link port; 0 takes any free one.
-  quint16 port = 12345;
+  quint16 port = kLinkPolicy.port;
   // Runs once the window is shown, inside the message loop.
   std::function<void(MainWindow&)> afterShow;
   // Runs at the end of the exit step.

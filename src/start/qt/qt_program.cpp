@@ -22,12 +22,13 @@ QtProgram::QtProgram(QtProgramOptions options)
       core_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
       model_(core_.Rows(), &window_),
-      server_(&window_),
+      server_(kLinkPolicy, &window_),
       numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
   server_.setObjectName(QString::fromUtf8(MainWindowDesign().serverName));
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
-  server_.Listen(options.port);
+  if (!server_.Listen(options.port))
+    core_.OnListenFailed(options.port, QStringToGbk(server_.ListenError()));
 }
 
 void QtProgram::ConnectEvents() {

@@ -25,7 +25,7 @@ namespace dialer {
 // What tests and probes set; the program uses the defaults.
 struct QtProgramOptions {
   // The phone link port; 0 takes any free one.
-  quint16 port = 12345;
+  quint16 port = kLinkPolicy.port;
   // Null: real message boxes.
   MessageBoxes* boxes = nullptr;
   // Empty: the real file dialogs and the host's own addresses.

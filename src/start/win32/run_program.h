@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/link/link_policy.h"
 #include "win32/window_ids.h"
 
 namespace dialer::win32 {
@@ -14,7 +15,7 @@ class MainWindow;
 
 // Seams for tests that start the program inside their own process.
 struct ProgramHooks {
-  unsigned short port = kPhonePort;
+  unsigned short port = kLinkPolicy.port;
   // Runs once the window is shown, from the message loop.
   std::function<void(MainWindow&)> afterShow;
   // Runs at the normal end, after the exit step.

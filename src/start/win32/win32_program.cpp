@@ -18,8 +18,12 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
       core_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
       commands_(window_, core_, shell_, diagnostics) {
-  if (!window_.Create(core_.Rows(), *this, *this, options.port))
+  LinkPolicy link = kLinkPolicy;
+  link.port = options.port;
+  if (!window_.Create(core_.Rows(), *this, *this, link))
     throw std::runtime_error("the window cannot be made");
+  if (const PhoneLinkServer* server = window_.Server(); !server->IsListening())
+    Guarded([this, &link, server] { core_.OnListenFailed(link.port, server->ListenError()); });
   // The created handler: files dropped anywhere on the window, its controls
   // included, arrive here; then the program fills 编辑框_IP.
   AcceptDroppedFiles(window_.Handle(), true);

@@ -24,6 +24,7 @@
 namespace dialer::win32 {
 
 struct Win32ProgramOptions {
+  // The phone link's port; 0 takes any free one.
   unsigned short port = 0;
   FrontEndSeams frontEnd;
   // Runs at the end of the exit step.
