@@ -82,7 +82,7 @@ check_front_end win32 store
 
 # A store includes the core, the standard library, SQLite and, for files, the
 # few system headers named here; nothing of a front end or a start-up.
-store_system_headers=" sqlite3.h fcntl.h unistd.h io.h "
+store_system_headers=" sqlite3.h fcntl.h unistd.h io.h sys/stat.h "
 while IFS=: read -r file line kind name; do
   at="${file#"$src"/}:$line"
   case $kind in
