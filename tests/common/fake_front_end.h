@@ -3,9 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -115,11 +119,46 @@ class FakeFrontEnd : public FrontEnd {
     for (char16_t unit : units) text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
     return text;
   }
+  // The pairs of the few characters the tests use; U+FFFD for any other.
+  std::u16string GbkPairsToUtf16(std::string_view pairs) override {
+    static const std::map<std::string, char16_t> kKnown = {
+        {"\xC4\xFA", u'\u60A8'}, {"\xBA\xC3", u'\u597D'}, {"\xB2\xA6", u'\u62E8'},
+        {"\xBA\xC5", u'\u53F7'}, {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}};
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+      const auto found = kKnown.find(std::string(pairs.substr(i, 2)));
+      units.push_back(found == kKnown.end() ? u'\uFFFD' : found->second);
+    }
+    return units;
+  }
   void Diagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
+
+  // Tasks handed over from other threads wait here until the test runs them.
+  void RunOnEventThread(std::function<void()> task) override {
+    const std::lock_guard lock(tasksMutex_);
+    tasks_.push_back(std::move(task));
+    tasksPosted_.notify_all();
+  }
+  // Waits (a bounded while) for a task from another thread and runs it on
+  // the test's thread; false when none came.
+  bool RunPostedTask(std::chrono::seconds limit = std::chrono::seconds(30)) {
+    std::unique_lock lock(tasksMutex_);
+    if (!tasksPosted_.wait_for(lock, limit, [this] { return !tasks_.empty(); })) return false;
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    return true;
+  }
 
   // The connection now takes sends / no longer does.
   void Accept(std::string_view client) { acceptingClients.emplace_back(client); }
   void Refuse(std::string_view client) { std::erase(acceptingClients, Text(client)); }
+
+ private:
+  std::mutex tasksMutex_;
+  std::condition_variable tasksPosted_;
+  std::deque<std::function<void()>> tasks_;
 };
 
 }  // namespace dialer::test

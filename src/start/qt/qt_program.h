@@ -17,6 +17,7 @@
 #include "qt/number_list_model.h"
 #include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
+#include "store/results_file_writer.h"
 
 namespace dialer {
 
@@ -58,6 +59,7 @@ class QtProgram {
 
   MessageBoxes ownBoxes_;
   QtFrontEnd frontEnd_;
+  FileResultsWriter resultsWriter_;
   DialerProgram core_;
   ExitStep exitStep_;
   MainWindow window_;
