@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/program/front_end.h"
@@ -54,6 +55,8 @@ class FakeFrontEnd : public FrontEnd {
   std::vector<std::string> diagnostics;
   std::vector<SaveFileRequest> saveRequests;
   std::filesystem::path saveAnswer;  // what the save dialog gives; empty: cancelled
+  // Runs inside ChooseSaveFile, as events that arrive while the dialog is open.
+  std::function<void()> whileSaveDialogOpen;
   std::filesystem::path dataFolder;
   std::vector<int> selectedRows;  // every SelectRow, in order
 
@@ -95,6 +98,7 @@ class FakeFrontEnd : public FrontEnd {
   void CellChanged(int row, int column) override { changedCells.emplace_back(row, column); }
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override {
     saveRequests.push_back(request);
+    if (whileSaveDialogOpen) std::exchange(whileSaveDialogOpen, nullptr)();
     return saveAnswer;
   }
   std::filesystem::path DataFolder() override { return dataFolder; }
@@ -119,11 +123,17 @@ class FakeFrontEnd : public FrontEnd {
     for (char16_t unit : units) text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
     return text;
   }
-  // The pairs of the few characters the tests use; U+FFFD for any other.
+  // The pairs of the characters the tests use (header captions among them); U+FFFD for any other.
   std::u16string GbkPairsToUtf16(std::string_view pairs) override {
     static const std::map<std::string, char16_t> kKnown = {
-        {"\xC4\xFA", u'\u60A8'}, {"\xBA\xC3", u'\u597D'}, {"\xB2\xA6", u'\u62E8'},
-        {"\xBA\xC5", u'\u53F7'}, {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}};
+        {"\xD0\xF2", u'\u5E8F'}, {"\xBA\xC5", u'\u53F7'}, {"\xB5\xE7", u'\u7535'},
+        {"\xBB\xB0", u'\u8BDD'}, {"\xC2\xEB", u'\u7801'}, {"\xD7\xB4", u'\u72B6'},
+        {"\xCC\xAC", u'\u6001'}, {"\xB1\xEA", u'\u6807'}, {"\xD7\xA2", u'\u6CE8'},
+        {"\xB2\xA6", u'\u62E8'}, {"\xB3\xF6", u'\u51FA'}, {"\xCA\xB1", u'\u65F6'},
+        {"\xBC\xE4", u'\u95F4'}, {"\xBD\xD3", u'\u63A5'}, {"\xCD\xA8", u'\u901A'},
+        {"\xB9\xD2", u'\u6302'}, {"\xB6\xCF", u'\u65AD'}, {"\xC3\xEB", u'\u79D2'},
+        {"\xCA\xFD", u'\u6570'}, {"\xC4\xFA", u'\u60A8'}, {"\xBA\xC3", u'\u597D'},
+        {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}};
     std::u16string units;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
       const auto found = kKnown.find(std::string(pairs.substr(i, 2)));
