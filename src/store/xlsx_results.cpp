@@ -21,15 +21,19 @@ constexpr double kColumnWidths[kResultColumnCount] = {8, 20, 10, 14, 20, 20, 20,
 // Excel refuses a cell of more characters than this.
 constexpr std::size_t kMaxCellCharacters = 32767;
 
-// At most the first kMaxCellCharacters characters of UTF-8 text.
-std::string_view CellText(const std::string& text) {
-  if (text.size() <= kMaxCellCharacters) return text;
+// The text cut after its first kMaxCellCharacters characters: a cell Excel
+// could not open would cost the whole file.
+const char* CellText(const std::string& text, std::string& cut) {
+  if (text.size() <= kMaxCellCharacters) return text.c_str();
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (characters++ == kMaxCellCharacters) return std::string_view(text).substr(0, i);
+    if (characters++ == kMaxCellCharacters) {
+      cut.assign(text, 0, i);
+      return cut.c_str();
+    }
   }
-  return text;
+  return text.c_str();
 }
 
 class Workbook {
@@ -72,8 +76,7 @@ class Workbook {
         error = worksheet_write_number(sheet_, row_, column, static_cast<double>(*cell.number),
                                        format);
       else if (!cell.text.empty())
-        error = worksheet_write_string(sheet_, row_, column, std::string(CellText(cell.text)).c_str(),
-                                       format);
+        error = worksheet_write_string(sheet_, row_, column, CellText(cell.text, cut_), format);
       if (error != LXW_NO_ERROR) return error;
     }
     ++row_;
@@ -93,6 +96,7 @@ class Workbook {
   lxw_format* bold_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_row_t row_ = 0;
+  std::string cut_;
 };
 
 ExportOutcome LibraryFailure(lxw_error error, int systemError, const std::string& path) {

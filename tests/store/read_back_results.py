@@ -105,7 +105,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="batch-dialer-export-") as folder:
         env = dict(os.environ, DIALER_EXPORT_CHECK_DIR=folder)
         wanted = "ResultsRoundTrip.Large*" if args.large else "ResultsRoundTrip.TheTable*"
-        command = args.launcher.split() + [args.store_tests, f"--gtest_filter={wanted}"]
+        command = args.launcher.replace(";", " ").split() + [args.store_tests, f"--gtest_filter={wanted}"]
         if args.launcher:
             # The Windows program sees the folder through wine's Z: drive.
             env["DIALER_EXPORT_CHECK_DIR"] = "Z:" + folder.replace("/", "\\")

@@ -18,6 +18,7 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
       core_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
       commands_(window_, core_, shell_, diagnostics) {
+  core_.UseResultsWriter(resultsWriter_);
   if (!window_.Create(core_.Rows(), *this, *this, options.port))
     throw std::runtime_error("the window cannot be made");
   // The created handler: files dropped anywhere on the window, its controls

@@ -11,6 +11,7 @@
 
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
+#include "store/results_file_writer.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
@@ -62,6 +63,7 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   ShellServices shell_;
   MainWindow window_;
   Win32FrontEnd frontEnd_;
+  FileResultsWriter resultsWriter_;
   DialerProgram core_;
   ExitStep exitStep_;
   NumberListCommands commands_;
