@@ -329,7 +329,9 @@ choose_export() {
   sleep 0.3
   xdotool type --delay 2 "$(drv_dialog_path "$work/$1")"
   xdotool key Return
-  wait_for 20 no_dialog || fail "the save dialog did not close"
+  # A box is a window of the program too: one that says the export failed
+  # may come before the dialog is seen gone.
+  wait_for 20 no_dialog || has_box "信息：" || fail "the save dialog did not close"
 }
 exported() { [ -s "$work/$1" ]; }
 no_part_files() { ! find "$work" -name '*.part' | grep -q .; }
@@ -419,8 +421,8 @@ phone_connects 2
 import_through_dialog numbers.txt 3
 start_batch 2
 link_box 手机端已断开
-export_to 拨号结果.xlsx
-export_to 拨号结果.csv
+export_to results.xlsx
+export_to results.csv
 export_refused
 esc_ends 0"
 
