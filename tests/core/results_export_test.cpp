@@ -197,6 +197,25 @@ TEST(ResultsExport, OneAtATimeAndTheProgramMayEndWhileOneIsWritten) {
   EXPECT_TRUE(rig.front.boxes.empty());
 }
 
+TEST(ResultsTable, TheCopyHoldsEveryKindOfCellAsTheListShowsIt) {
+  RowStore rows;
+  const std::string file = "13800138000\r\n0571\n\r\n555";
+  rows.AppendNumberText(NumberText{ByteBlock::Copy(file), file.size()});
+  rows.AppendNumberText(NumberText{ByteBlock::Copy("7"), 1});
+  rows.AppendRow();  // a row of no import
+  rows.SetCellText(0, StatusColumn, texts::kRowDone);
+  rows.SetCellText(0, MarkColumn, texts::kRowMark);
+  rows.SetCellText(1, SerialColumn, "x1");
+  rows.SetCellText(1, NumberColumn, "\xC4\xFA");
+  rows.SetCellText(2, StatusColumn, "other, text");
+  rows.SetCellText(5, NumberColumn, "10086");
+  const ResultsSnapshot snapshot(rows, RowTimes());
+  ASSERT_EQ(snapshot.RowCount(), rows.RowCount());
+  for (int row = 0; row < rows.RowCount(); ++row)
+    for (int column = 0; column < kColumnCount; ++column)
+      EXPECT_EQ(snapshot.Cell(row, column), rows.CellText(row, column)) << row << "," << column;
+}
+
 TEST(ResultsTable, GbkBecomesUtf8AndWhatIsNotGbkBecomesReplacementCharacters) {
   FakeFrontEnd front;
   const auto decode = [&front](std::string_view pairs) { return front.GbkPairsToUtf16(pairs); };

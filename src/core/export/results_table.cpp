@@ -94,17 +94,16 @@ std::string LocalTimeText(std::int64_t secondsSince1970) {
   return std::string(text, length);
 }
 
-ResultsSnapshot::ResultsSnapshot(const NumberList& rows, const RowTimes& times)
+ResultsSnapshot::ResultsSnapshot(const RowStore& rows, const RowTimes& times)
     : rowCount_(rows.RowCount()), times_(times) {
   ends_.reserve(static_cast<std::size_t>(rowCount_) * kColumnCount);
   // About a serial and an eleven-digit number a row: one allocation for most
   // lists instead of a dozen copies while it grows.
   bytes_.reserve(static_cast<std::size_t>(rowCount_) * 20);
+  std::size_t ends[kColumnCount];
   for (int row = 0; row < rowCount_; ++row) {
-    for (int column = 0; column < kColumnCount; ++column) {
-      bytes_ += rows.CellText(row, column);
-      ends_.push_back(bytes_.size());
-    }
+    rows.AppendCells(row, bytes_, ends);
+    ends_.insert(ends_.end(), std::begin(ends), std::end(ends));
   }
 }
 

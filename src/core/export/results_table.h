@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/numbers/number_list.h"
+#include "core/numbers/row_store.h"
 #include "core/numbers/row_times.h"
 
 namespace dialer {
@@ -44,7 +44,7 @@ std::string LocalTimeText(std::int64_t secondsSince1970);
 // tens of megabytes, not a string object per cell.
 class ResultsSnapshot {
  public:
-  ResultsSnapshot(const NumberList& rows, const RowTimes& times);
+  ResultsSnapshot(const RowStore& rows, const RowTimes& times);
 
   int RowCount() const { return rowCount_; }
   std::string_view Cell(int row, int column) const;
