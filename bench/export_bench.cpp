@@ -24,8 +24,8 @@
 #include "store/results_file_writer.h"
 
 #if defined(_WIN32)
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -170,11 +170,13 @@ int main(int argc, char** argv) {
               Median(snapshotTimes) * 1e3);
   std::printf(".csv %.2f MB: median %.2f s (3 runs); plain write of as many bytes %.2f s\n",
               static_cast<double>(csvBytes) / 1e6, csv, Median(plainTimes));
-  std::printf(".xlsx %.2f MB: best %.2f s (3 runs); longest gap between 10 ms ticks meanwhile %.0f ms\n",
-              static_cast<double>(std::filesystem::file_size(folder / "bench.xlsx")) / 1e6, xlsx,
-              longestGap * 1e3);
-  std::printf("memory: %.1f MB with the list alone, peak %.1f MB through all the exports: +%.1f MB\n",
-              listOnly.now, after.peak, after.peak - listOnly.now);
+  std::printf(
+      ".xlsx %.2f MB: best %.2f s (3 runs); longest gap between 10 ms ticks meanwhile %.0f ms\n",
+      static_cast<double>(std::filesystem::file_size(folder / "bench.xlsx")) / 1e6, xlsx,
+      longestGap * 1e3);
+  std::printf(
+      "memory: %.1f MB with the list alone, peak %.1f MB through all the exports: +%.1f MB\n",
+      listOnly.now, after.peak, after.peak - listOnly.now);
   std::error_code ignored;
   for (const char* name : {"bench.csv", "bench.xlsx", "bench.plain"})
     std::filesystem::remove(folder / name, ignored);

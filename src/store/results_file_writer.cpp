@@ -6,9 +6,8 @@
 
 namespace dialer {
 
-ExportOutcome FileResultsWriter::Write(const ResultsTable& table,
-                                       const std::filesystem::path& path, ExportFormat format,
-                                       std::stop_token stop) {
+ExportOutcome FileResultsWriter::Write(const ResultsTable& table, const std::filesystem::path& path,
+                                       ExportFormat format, std::stop_token stop) {
   const std::filesystem::path temporary = store::TemporaryBeside(path);
   ExportOutcome outcome;
   // Made here first, so that a folder that refuses it is told apart from a

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #if defined(_WIN32)
-#include <windows.h>
-#include <io.h>
 #include <fcntl.h>
+#include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -109,8 +109,10 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, ExportOutcome& outco
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
   if (file == nullptr) {
-    if (fd < 0) CloseHandle(handle);
-    else _close(fd);
+    if (fd < 0)
+      CloseHandle(handle);
+    else
+      _close(fd);
     outcome = ExportOutcome{ExportFailure::Other, "open " + Utf8Path(path)};
   }
   return file;
@@ -123,8 +125,8 @@ bool FinishFile(std::FILE* file, ExportOutcome& outcome) {
   const DWORD systemError = GetLastError();
   if (std::fclose(file) != 0 && ok) ok = false;
   if (!ok)
-    outcome = error == ENOSPC ? FailureOfErrno(error, "write")
-                              : FailureOfWindows(systemError, "write");
+    outcome =
+        error == ENOSPC ? FailureOfErrno(error, "write") : FailureOfWindows(systemError, "write");
   return ok;
 }
 

@@ -73,8 +73,8 @@ class Workbook {
       lxw_error error = LXW_NO_ERROR;
       const auto column = static_cast<lxw_col_t>(i);
       if (cell.number)
-        error = worksheet_write_number(sheet_, row_, column, static_cast<double>(*cell.number),
-                                       format);
+        error =
+            worksheet_write_number(sheet_, row_, column, static_cast<double>(*cell.number), format);
       else if (!cell.text.empty())
         error = worksheet_write_string(sheet_, row_, column, CellText(cell.text, cut_), format);
       if (error != LXW_NO_ERROR) return error;
@@ -118,7 +118,8 @@ ExportOutcome WriteXlsx(const ResultsTable& table, const std::filesystem::path& 
   errno = 0;
   lxw_error error = LXW_NO_ERROR;
   for (int i = 0; i < table.RowCount() && error == LXW_NO_ERROR; ++i) {
-    if ((i & 0xFFF) == 0 && stop.stop_requested()) return ExportOutcome{ExportFailure::Stopped, "stopped"};
+    if ((i & 0xFFF) == 0 && stop.stop_requested())
+      return ExportOutcome{ExportFailure::Stopped, "stopped"};
     if (i % kXlsxRowsPerSheet == 0) error = book.NewSheet(table.Header());
     if (error != LXW_NO_ERROR) break;
     table.FillRow(i, row);

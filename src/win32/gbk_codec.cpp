@@ -45,10 +45,10 @@ std::u16string GbkPairsToUnits(std::string_view pairs) {
   }
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
     wchar_t unit = 0;
-    units.push_back(MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, pairs.data() + i, 2,
-                                        &unit, 1) == 1
-                        ? static_cast<char16_t>(unit)
-                        : u'\uFFFD');
+    units.push_back(
+        MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, pairs.data() + i, 2, &unit, 1) == 1
+            ? static_cast<char16_t>(unit)
+            : u'\uFFFD');
   }
   return units;
 }

@@ -131,7 +131,8 @@ TEST(ResultsExport, WritesTheRowsAsTheyWereWhenChosenInTheTypeOfTheExtension) {
   EXPECT_EQ(writes[0].path, rig.dir.Path() / "out.CSV");
   const auto& rows = writes[0].rows;
   ASSERT_EQ(rows.size(), 4u);
-  const char* header[] = {"序号", "电话号码", "状态", "标注", "拨出时间", "接通时间", "挂断时间", "通话秒数"};
+  const char* header[] = {"序号",     "电话号码", "状态",     "标注",
+                          "拨出时间", "接通时间", "挂断时间", "通话秒数"};
   for (int i = 0; i < kResultColumnCount; ++i)
     EXPECT_EQ(rows[0][i].text, Utf8(reinterpret_cast<const char8_t*>(header[i]))) << i;
   EXPECT_EQ(rows[1][0].text, "1");
@@ -225,13 +226,16 @@ TEST(ResultsTable, GbkBecomesUtf8AndWhatIsNotGbkBecomesReplacementCharacters) {
   } cases[] = {
       {"138 0013", u8"138 0013"},
       {"\xC4\xFA\xBA\xC3,1", u8"您好,1"},
-      {"\x80" "1\xFF", u8"\uFFFD1\uFFFD"},
-      {"\xC4" "1", u8"\uFFFD1"},  // a lead byte before ASCII: the ASCII stays
-      {"1\xC4", u8"1\uFFFD"},      // a lead byte at the end
-      {"\xA1\xA1", u8"\uFFFD"},    // a whole pair the table leaves undefined
+      {"\x80"
+       "1\xFF",
+       u8"\uFFFD1\uFFFD"},
+      {"\xC4"
+       "1",
+       u8"\uFFFD1"},             // a lead byte before ASCII: the ASCII stays
+      {"1\xC4", u8"1\uFFFD"},    // a lead byte at the end
+      {"\xA1\xA1", u8"\uFFFD"},  // a whole pair the table leaves undefined
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(GbkToUtf8(c.gbk, decode), Utf8(c.utf8)) << c.gbk;
+  for (const auto& c : cases) EXPECT_EQ(GbkToUtf8(c.gbk, decode), Utf8(c.utf8)) << c.gbk;
 }
 
 TEST(ResultsTable, TimesInLocalTimeAndSecondsOnlyForACallTakenAndEnded) {
@@ -240,12 +244,13 @@ TEST(ResultsTable, TimesInLocalTimeAndSecondsOnlyForACallTakenAndEnded) {
   rows.SetCellText(0, SerialColumn, "007");
   RowTimes times;
   times.Set(0, CallTimes{kNow, kNow + 5, kNow + 65});
-  times.Set(1, CallTimes{kNow, 0, kNow + 30});  // never taken
-  times.Set(2, CallTimes{kNow, kNow + 5, 0});   // still in the call
+  times.Set(1, CallTimes{kNow, 0, kNow + 30});          // never taken
+  times.Set(2, CallTimes{kNow, kNow + 5, 0});           // still in the call
   times.Set(3, CallTimes{kNow, kNow + 50, kNow + 40});  // the clock was set back
   FakeFrontEnd front;
-  const ResultsTable table(std::make_shared<const ResultsSnapshot>(rows, times),
-                           [&front](std::string_view pairs) { return front.GbkPairsToUtf16(pairs); });
+  const ResultsTable table(
+      std::make_shared<const ResultsSnapshot>(rows, times),
+      [&front](std::string_view pairs) { return front.GbkPairsToUtf16(pairs); });
   ASSERT_EQ(table.RowCount(), 5);
   ResultRow row;
   table.FillRow(0, row);

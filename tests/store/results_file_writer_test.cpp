@@ -31,12 +31,30 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"every time", "13800138000", "OK", "\xC4\xFA\xBA\xC3", {kDial, kDial + 7, kDial + 67},
-     "13800138000", "OK", "您好"},
+    {"every time",
+     "13800138000",
+     "OK",
+     "\xC4\xFA\xBA\xC3",
+     {kDial, kDial + 7, kDial + 67},
+     "13800138000",
+     "OK",
+     "您好"},
     {"leading zeros, never dialled", "0013800", "", "", {}, "0013800", "", ""},
-    {"invalid GBK", "138\x80\xFF", "\xC4", "a\xC4 b", {kDial, 0, 0},
-     "138\uFFFD\uFFFD", "\uFFFD", "a\uFFFD b"},
-    {"comma and quotes", "1,2", "say \"hi\"", "\"", {kDial, 0, kDial + 30}, "1,2", "say \"hi\"",
+    {"invalid GBK",
+     "138\x80\xFF",
+     "\xC4",
+     "a\xC4 b",
+     {kDial, 0, 0},
+     "138\uFFFD\uFFFD",
+     "\uFFFD",
+     "a\uFFFD b"},
+    {"comma and quotes",
+     "1,2",
+     "say \"hi\"",
+     "\"",
+     {kDial, 0, kDial + 30},
+     "1,2",
+     "say \"hi\"",
      "\""},
     {"line breaks", "1\r\n2", "a\nb", "c\rd", {}, "1\r\n2", "a\nb", "c\rd"},
     {"empty cells", "", "", "", {}, "", "", ""},
@@ -117,8 +135,8 @@ TEST(ResultsRoundTrip, TheTableOfCasesToBothFormats) {
   for (const char* name : {"拨号结果_cases.xlsx", "拨号结果_cases.csv"}) {
     const std::filesystem::path path =
         folder / std::u8string(reinterpret_cast<const char8_t*>(name));
-    const ExportOutcome outcome = Write(
-        snapshot, path, path.extension() == ".csv" ? ExportFormat::Csv : ExportFormat::Xlsx);
+    const ExportOutcome outcome =
+        Write(snapshot, path, path.extension() == ".csv" ? ExportFormat::Csv : ExportFormat::Xlsx);
     EXPECT_EQ(outcome.failure, ExportFailure::None) << outcome.detail;
   }
   WriteExpected(folder / "expected.json");
@@ -127,7 +145,8 @@ TEST(ResultsRoundTrip, TheTableOfCasesToBothFormats) {
 TEST(ResultsRoundTrip, LargeAListLongerThanASheetGoesOnOnTheNext) {
   RowStore rows;
   std::string text;
-  for (int i = 0; i < store::kXlsxRowsPerSheet + 3; ++i) text += std::to_string(13800000000LL + i) + "\r\n";
+  for (int i = 0; i < store::kXlsxRowsPerSheet + 3; ++i)
+    text += std::to_string(13800000000LL + i) + "\r\n";
   NumberText numbers{ByteBlock::Copy(text), text.size()};
   ASSERT_EQ(rows.AppendNumberText(std::move(numbers)), store::kXlsxRowsPerSheet + 3);
   test::TempDir own;

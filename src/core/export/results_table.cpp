@@ -117,9 +117,10 @@ ResultsTable::ResultsTable(std::shared_ptr<const ResultsSnapshot> snapshot,
                            GbkPairsDecoder decodePairs)
     : snapshot_(std::move(snapshot)), decodePairs_(std::move(decodePairs)) {
   const std::string_view captions[kResultColumnCount] = {
-      texts::kHeaderSerial,  texts::kHeaderNumber,  texts::kHeaderStatus, texts::kHeaderMark,
+      texts::kHeaderSerial,  texts::kHeaderNumber, texts::kHeaderStatus, texts::kHeaderMark,
       texts::kHeaderDialled, texts::kHeaderInCall, texts::kHeaderEnded,  texts::kHeaderSeconds};
-  for (int i = 0; i < kResultColumnCount; ++i) header_[i].text = GbkToUtf8(captions[i], decodePairs_);
+  for (int i = 0; i < kResultColumnCount; ++i)
+    header_[i].text = GbkToUtf8(captions[i], decodePairs_);
 }
 
 void ResultsTable::FillRow(int row, ResultRow& out) const {

@@ -15,10 +15,10 @@ enum class ExportFormat { Xlsx, Csv };
 
 enum class ExportFailure {
   None,
-  Stopped,       // the program ended first
+  Stopped,  // the program ended first
   NoPermission,
   DiskFull,
-  FileInUse,     // another program holds the file open (Excel on Windows)
+  FileInUse,  // another program holds the file open (Excel on Windows)
   NoFolder,
   Other,
 };

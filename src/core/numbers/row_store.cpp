@@ -120,8 +120,7 @@ Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
   return Text(LeadingCharacters(BlockNumber(*block, row), maxBytes));
 }
 
-void RowStore::AppendCells(int row, std::string& bytes,
-                           std::size_t (&ends)[kColumnCount]) const {
+void RowStore::AppendCells(int row, std::string& bytes, std::size_t (&ends)[kColumnCount]) const {
   const std::uint8_t codes = IsCell(row, 0, rowCount_) ? codes_[static_cast<std::size_t>(row)] : 0;
   const Block* block = nullptr;
   for (int column = 0; column < kColumnCount; ++column) {

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/export/results_writer.h"
 #include "core/dialing/batch_dialer.h"
+#include "core/export/results_writer.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"

@@ -71,8 +71,8 @@ void DialerProgram::OnExportChosen() {
   exporting_ = true;
   const ExportFormat format = FormatOf(path);
   ResultsWriter& writer = *resultsWriter_;
-  exportWorker_ = std::jthread([this, &writer, snapshot, decodePairs, path,
-                                format, alive = std::weak_ptr<int>(alive_)](std::stop_token stop) {
+  exportWorker_ = std::jthread([this, &writer, snapshot, decodePairs, path, format,
+                                alive = std::weak_ptr<int>(alive_)](std::stop_token stop) {
     const ResultsTable table(snapshot, decodePairs);
     ExportOutcome outcome = writer.Write(table, path, format, stop);
     if (stop.stop_requested()) return;
