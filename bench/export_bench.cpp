@@ -24,8 +24,9 @@
 #include "store/results_file_writer.h"
 
 #if defined(_WIN32)
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 #endif
 
 namespace {
