@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "common/fake_front_end.h"
+#include "common/recording_journal.h"
 #include "common/temp_dir.h"
 #include "core/export/results_table.h"
 #include "core/program/dialer_program.h"
@@ -150,6 +151,24 @@ TEST(ResultsExport, WritesTheRowsAsTheyWereWhenChosenInTheTypeOfTheExtension) {
   EXPECT_EQ(rig.writer.Writes()[1].format, ExportFormat::Xlsx);
   EXPECT_FALSE(rig.writer.Writes()[1].rows[1][4].text.empty());
   for (const auto& box : rig.front.boxes) EXPECT_FALSE(box.text.starts_with(texts::kExportFailed));
+}
+
+TEST(ResultsExport, TheTimesOfAListPickedUpAgainAreWritten) {
+  test::RecordingJournal earlier;
+  earlier.imports[0] = "111\r\n222\r\n";
+  earlier.cells[{0, StatusColumn}] = Text(texts::kRowDone);
+  earlier.times[0] = CallTimes{kNow, kNow + 5, kNow + 65};
+  earlier.place = BatchPlace{1, false, true};
+  test::FakeJournalStore journals;
+  journals.earlier = {earlier};
+  Rig rig;
+  rig.program->OnListenSucceeded(journals);  // the box's answer: OK, continue
+  ASSERT_EQ(rig.program->Rows().RowCount(), 2);
+  rig.Export(rig.dir.Path() / "after.csv");
+  const auto rows = rig.writer.Writes().at(0).rows;
+  EXPECT_FALSE(rows[1][4].text.empty());
+  EXPECT_EQ(rows[1][7].number, 60);
+  EXPECT_TRUE(rows[2][4].text.empty());
 }
 
 TEST(ResultsExport, AFailureIsOneBoxSayingWhy) {
