@@ -155,6 +155,15 @@ TEST(ResultsRoundTrip, LargeAListLongerThanASheetGoesOnOnTheNext) {
   EXPECT_EQ(outcome.failure, ExportFailure::None) << outcome.detail;
 }
 
+TEST(ResultsRoundTrip, ACellLongerThanExcelTakesIsCutNotTheWholeFileLost) {
+  RowStore rows;
+  rows.SetCellText(rows.AppendRow(), MarkColumn, std::string(40000, 'x'));
+  test::TempDir dir;
+  const ExportOutcome outcome =
+      Write(Snapshot(rows, RowTimes()), dir.Path() / "long-cell.xlsx", ExportFormat::Xlsx);
+  EXPECT_EQ(outcome.failure, ExportFailure::None) << outcome.detail;
+}
+
 TEST(ResultsFileFailures, AnOlderFileStaysWholeAndNoTemporaryFileIsLeft) {
   test::TempDir dir;
   RowStore rows;
