@@ -24,9 +24,29 @@ set_target_properties(SQLite::SQLite3 PROPERTIES
   IMPORTED_LOCATION ${DIALER_SQLITE_DIR}/lib/libsqlite3.a
   INTERFACE_INCLUDE_DIRECTORIES ${DIALER_SQLITE_DIR}/include)
 
-# The session journal over it.
+# libxlsxwriter the same way, from Debian's libxlsxwriter source package
+# (scripts/build-xlsxwriter-windows), over the zlib of libz-mingw-w64-dev.
+set(DIALER_XLSXWRITER_DIR ${PROJECT_BINARY_DIR}/xlsxwriter-mingw)
+if(NOT EXISTS ${DIALER_XLSXWRITER_DIR}/lib/libxlsxwriter.a)
+  message(STATUS "Building libxlsxwriter for Windows from Debian's source package")
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-xlsxwriter-windows
+                          ${DIALER_XLSXWRITER_DIR}
+                  RESULT_VARIABLE xlsxwriterBuilt)
+  if(NOT xlsxwriterBuilt EQUAL 0)
+    message(FATAL_ERROR
+            "libxlsxwriter for Windows could not be built (scripts/build-xlsxwriter-windows)")
+  endif()
+endif()
+add_library(Xlsxwriter::Xlsxwriter STATIC IMPORTED)
+set_target_properties(Xlsxwriter::Xlsxwriter PROPERTIES
+  IMPORTED_LOCATION ${DIALER_XLSXWRITER_DIR}/lib/libxlsxwriter.a
+  INTERFACE_INCLUDE_DIRECTORIES ${DIALER_XLSXWRITER_DIR}/include
+  INTERFACE_LINK_LIBRARIES z)
+
+# The session journal and the results export over them.
 add_library(dialer_store STATIC)
-target_link_libraries(dialer_store PUBLIC dialer_core SQLite::SQLite3 PRIVATE dialer_strict)
+target_link_libraries(dialer_store PUBLIC dialer_core SQLite::SQLite3 Xlsxwriter::Xlsxwriter
+  PRIVATE dialer_strict)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/store ${PROJECT_BINARY_DIR}/src/store)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/win32 ${PROJECT_BINARY_DIR}/src/win32)

@@ -122,6 +122,17 @@ TextList QtFrontEnd::LocalAddresses() {
 
 Text QtFrontEnd::Utf16ToGbk(std::u16string_view units) { return dialer::Utf16ToGbk(units); }
 
+std::u16string QtFrontEnd::GbkPairsToUtf16(std::string_view pairs) {
+  // A decoder of its own per call: this runs on the export's worker too.
+  const QString text = GbkToQString(pairs);
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                        static_cast<std::size_t>(text.size()));
+}
+
+void QtFrontEnd::RunOnEventThread(std::function<void()> task) {
+  QMetaObject::invokeMethod(&taskTarget_, std::move(task), Qt::QueuedConnection);
+}
+
 void QtFrontEnd::Diagnostic(std::string_view line) {
   qCDebug(lcDialer).noquote() << GbkToQString(line);
 }

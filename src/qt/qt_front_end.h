@@ -3,6 +3,7 @@
 // addresses, the GBK edge and the support log.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <functional>
 
@@ -63,6 +64,8 @@ class QtFrontEnd final : public FrontEnd {
   void SetClipboardText(std::string_view text) override;
   TextList LocalAddresses() override;
   Text Utf16ToGbk(std::u16string_view units) override;
+  std::u16string GbkPairsToUtf16(std::string_view pairs) override;
+  void RunOnEventThread(std::function<void()> task) override;
   std::filesystem::path DataFolder() override;
   void Diagnostic(std::string_view line) override;
 
@@ -76,6 +79,9 @@ class QtFrontEnd final : public FrontEnd {
   QPointer<QTimer> timer_;
   QPointer<NumberListModel> model_;
   QPointer<PhoneLinkServer> server_;
+  // Lives on the event thread as long as the front end: tasks from other
+  // threads are queued to it.
+  QObject taskTarget_;
 };
 
 }  // namespace dialer

@@ -49,6 +49,30 @@ std::wstring GbkToWide(std::string_view gbk) {
   return wide;
 }
 
+std::u16string GbkPairsToUnits(std::string_view pairs) {
+  std::u16string units;
+  if (pairs.size() > INT_MAX) pairs = pairs.substr(0, INT_MAX);
+  // The whole run at once when every pair is defined, else pair by pair, so
+  // that an undefined one becomes U+FFFD and not the code page's default.
+  const int length = static_cast<int>(pairs.size());
+  const int count =
+      MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, pairs.data(), length, nullptr, 0);
+  if (count > 0) {
+    units.resize(static_cast<std::size_t>(count));
+    MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, pairs.data(), length,
+                        reinterpret_cast<wchar_t*>(units.data()), count);
+    return units;
+  }
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    wchar_t unit = 0;
+    units.push_back(
+        MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, pairs.data() + i, 2, &unit, 1) == 1
+            ? static_cast<char16_t>(unit)
+            : u'\uFFFD');
+  }
+  return units;
+}
+
 Text WideToGbk(std::wstring_view wide) {
   if (wide.empty()) return {};
   std::wstring withoutPairs;

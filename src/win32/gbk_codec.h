@@ -13,6 +13,9 @@ namespace dialer::win32 {
 
 // Bytes GBK cannot read show as the code page's default character.
 std::wstring GbkToWide(std::string_view gbk);
+// Whole two-byte GBK characters to UTF-16, U+FFFD for each one code page 936
+// leaves undefined. Safe on any thread.
+std::u16string GbkPairsToUnits(std::string_view pairs);
 // What GBK cannot hold becomes "?".
 Text WideToGbk(std::wstring_view wide);
 Text Utf16ToGbk(std::u16string_view units);

@@ -6,8 +6,12 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +68,10 @@ class MainWindow {
   NumberListView* List() { return list_.get(); }
   PhoneLinkServer* Server() { return server_.get(); }
 
+  // From any thread: the task runs on the window's thread between messages.
+  // Tasks still waiting when the window goes are dropped.
+  void PostTask(std::function<void()> task);
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -71,6 +79,7 @@ class MainWindow {
   void ApplyDpi(UINT dpi, const RECT* suggested);
   void OnCommand(int id);
   void OnTimer(UINT_PTR id);
+  void RunPostedTasks();
 
   HINSTANCE instance_;
   const bool& failed_;
@@ -80,6 +89,10 @@ class MainWindow {
   HWND lastFocus_ = nullptr;
   std::unique_ptr<NumberListView> list_;
   std::unique_ptr<PhoneLinkServer> server_;
+  // The window for other threads to post to; null once it is gone.
+  std::atomic<HWND> taskWindow_{nullptr};
+  std::mutex tasksMutex_;
+  std::deque<std::function<void()>> tasks_;
 };
 
 }  // namespace dialer::win32

@@ -70,6 +70,14 @@ std::filesystem::path Win32FrontEnd::RunSaveDialog(const SaveFileRequest& reques
   return chosen;
 }
 
+std::u16string Win32FrontEnd::GbkPairsToUtf16(std::string_view pairs) {
+  return GbkPairsToUnits(pairs);
+}
+
+void Win32FrontEnd::RunOnEventThread(std::function<void()> task) {
+  window_.PostTask(std::move(task));
+}
+
 void Win32FrontEnd::SetStatusText(std::string_view text) {
   window_.SetControlText(ControlRole::StatusLabel, text);
 }

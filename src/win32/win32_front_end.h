@@ -49,6 +49,8 @@ class Win32FrontEnd final : public FrontEnd {
   void SetClipboardText(std::string_view text) override;
   TextList LocalAddresses() override;
   Text Utf16ToGbk(std::u16string_view units) override;
+  std::u16string GbkPairsToUtf16(std::string_view pairs) override;
+  void RunOnEventThread(std::function<void()> task) override;
   std::filesystem::path DataFolder() override;
   void Diagnostic(std::string_view line) override;
 

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/program/front_end.h"
@@ -50,6 +55,8 @@ class FakeFrontEnd : public FrontEnd {
   std::vector<std::string> diagnostics;
   std::vector<SaveFileRequest> saveRequests;
   std::filesystem::path saveAnswer;  // what the save dialog gives; empty: cancelled
+  // Runs inside ChooseSaveFile, as events that arrive while the dialog is open.
+  std::function<void()> whileSaveDialogOpen;
   std::filesystem::path dataFolder;
   std::vector<int> selectedRows;  // every SelectRow, in order
 
@@ -91,6 +98,7 @@ class FakeFrontEnd : public FrontEnd {
   void CellChanged(int row, int column) override { changedCells.emplace_back(row, column); }
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override {
     saveRequests.push_back(request);
+    if (whileSaveDialogOpen) std::exchange(whileSaveDialogOpen, nullptr)();
     return saveAnswer;
   }
   std::filesystem::path DataFolder() override { return dataFolder; }
@@ -115,11 +123,52 @@ class FakeFrontEnd : public FrontEnd {
     for (char16_t unit : units) text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
     return text;
   }
+  // The pairs of the characters the tests use (header captions among them); U+FFFD for any other.
+  std::u16string GbkPairsToUtf16(std::string_view pairs) override {
+    static const std::map<std::string, char16_t> kKnown = {
+        {"\xD0\xF2", u'\u5E8F'}, {"\xBA\xC5", u'\u53F7'}, {"\xB5\xE7", u'\u7535'},
+        {"\xBB\xB0", u'\u8BDD'}, {"\xC2\xEB", u'\u7801'}, {"\xD7\xB4", u'\u72B6'},
+        {"\xCC\xAC", u'\u6001'}, {"\xB1\xEA", u'\u6807'}, {"\xD7\xA2", u'\u6CE8'},
+        {"\xB2\xA6", u'\u62E8'}, {"\xB3\xF6", u'\u51FA'}, {"\xCA\xB1", u'\u65F6'},
+        {"\xBC\xE4", u'\u95F4'}, {"\xBD\xD3", u'\u63A5'}, {"\xCD\xA8", u'\u901A'},
+        {"\xB9\xD2", u'\u6302'}, {"\xB6\xCF", u'\u65AD'}, {"\xC3\xEB", u'\u79D2'},
+        {"\xCA\xFD", u'\u6570'}, {"\xC4\xFA", u'\u60A8'}, {"\xBA\xC3", u'\u597D'},
+        {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}};
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+      const auto found = kKnown.find(std::string(pairs.substr(i, 2)));
+      units.push_back(found == kKnown.end() ? u'\uFFFD' : found->second);
+    }
+    return units;
+  }
   void Diagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
+
+  // Tasks handed over from other threads wait here until the test runs them.
+  void RunOnEventThread(std::function<void()> task) override {
+    const std::lock_guard lock(tasksMutex_);
+    tasks_.push_back(std::move(task));
+    tasksPosted_.notify_all();
+  }
+  // Waits (a bounded while) for a task from another thread and runs it on
+  // the test's thread; false when none came.
+  bool RunPostedTask(std::chrono::seconds limit = std::chrono::seconds(30)) {
+    std::unique_lock lock(tasksMutex_);
+    if (!tasksPosted_.wait_for(lock, limit, [this] { return !tasks_.empty(); })) return false;
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    return true;
+  }
 
   // The connection now takes sends / no longer does.
   void Accept(std::string_view client) { acceptingClients.emplace_back(client); }
   void Refuse(std::string_view client) { std::erase(acceptingClients, Text(client)); }
+
+ private:
+  std::mutex tasksMutex_;
+  std::condition_variable tasksPosted_;
+  std::deque<std::function<void()>> tasks_;
 };
 
 }  // namespace dialer::test

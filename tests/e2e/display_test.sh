@@ -8,7 +8,7 @@
 #
 # Usage: tools/with-xvfb tests/e2e/display_test.sh BIN_DIR [SCREENSHOT.png] [TABLE]
 # With a screenshot path, the window is captured once the batch has ended.
-# TABLE is batch_of_three (the default) or gbk_texts.
+# TABLE is batch_of_three (the default), gbk_texts or export_results.
 set -euo pipefail
 bin_dir=$1
 screenshot=${2:-}

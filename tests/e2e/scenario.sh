@@ -365,6 +365,54 @@ step_cells_of_row() {
   [ "$text" = "$3" ] || fail "row $1 column $2 reads '$text', not '$3'"
 }
 
+# 导出结果 (the popup's fourth item, on row 0) to a file of $work typed into
+# the real save dialog.
+choose_export() {
+  local point status=0
+  point=$(drv_row_point 0) || status=$?
+  [ $status = 0 ] || fail "rows on screen are not seen: 导出结果 needs them"
+  choose_from_menu_at "${point% *}" "${point#* }" 4
+  wait_for 20 has_dialog || fail "no save dialog after 导出结果"
+  xdotool windowfocus --sync "$(drv_dialog_window)"
+  sleep 0.3
+  xdotool type --delay 2 "$(drv_dialog_path "$work/$1")"
+  xdotool key Return
+  # A box is a window of the program too: one that says the export failed
+  # may come before the dialog is seen gone.
+  wait_for 20 no_dialog || has_box "信息：" || fail "the save dialog did not close"
+}
+exported() { [ -s "$work/$1" ]; }
+no_part_files() { ! find "$work" -name '*.part' | grep -q .; }
+
+# The list, numbers 13800000001.. and the first two calls' times, written to
+# $1 and read back by an independent reader.
+step_export_to() {
+  choose_export "$1"
+  wait_for 30 exported "$1" || fail "导出结果 wrote no $1"
+  /usr/bin/python3 "$scenario_dir/check_export.py" "$work/$1" 13800000001 13800000002 \
+    13800000003 || fail "$1 does not read back right"
+  no_part_files || fail "a temporary file was left beside $1"
+}
+
+# 导出结果 into a folder that refuses new files: one box, no file, nothing
+# left behind.
+step_export_refused() {
+  mkdir -p "$work/locked"
+  chattr +i "$work/locked" || { not_seen "a folder that refuses files (chattr)"; return 0; }
+  choose_export locked/results.csv
+  local box_seen=0
+  wait_for 30 has_box "信息：" && box_seen=1
+  chattr -i "$work/locked"
+  [ $box_seen = 1 ] || fail "no box after an export that could not be written"
+  local text status=0
+  text=$(drv_box_text "信息：") || status=$?
+  [ $status = 2 ] || [[ "$text" == 导出失败：* ]] || fail "the box says '$text'"
+  key_in "$(drv_box_window "信息：")" Return
+  wait_for 10 no_box "信息：" || fail "box '信息：' stayed"
+  drv_activate_main
+  [ -z "$(ls -A "$work/locked")" ] || fail "the refused export left $(ls -A "$work/locked")"
+}
+
 # Esc closes the window; the program ends with exit code $1.
 step_esc_ends() {
   drv_activate_main
@@ -435,6 +483,19 @@ link_box 手机端已断开
 dials 13900000001 13900000002 13900000002 13900000003 13900000004
 cells_of_row 4 2 OK
 cells_of_row 3 3 标注
+esc_ends 0"
+
+# A short batch, then 导出结果 to .xlsx and to .csv through the real save
+# dialog, and once into a folder that refuses it.
+readonly export_results="\
+start
+phone_connects 2
+import_through_dialog numbers.txt 3
+start_batch 2
+link_box 手机端已断开
+export_to results.xlsx
+export_to results.csv
+export_refused
 esc_ends 0"
 
 write_number_files() {

@@ -1,6 +1,7 @@
 #include "core/numbers/row_store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <limits>
 
@@ -117,6 +118,40 @@ Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
   if (column == SerialColumn)
     return Text(LeadingCharacters(IntToText(row - block->firstRow + 1), maxBytes));
   return Text(LeadingCharacters(BlockNumber(*block, row), maxBytes));
+}
+
+void RowStore::AppendCells(int row, std::string& bytes, std::size_t (&ends)[kColumnCount]) const {
+  const std::uint8_t codes = IsCell(row, 0, rowCount_) ? codes_[static_cast<std::size_t>(row)] : 0;
+  const Block* block = nullptr;
+  for (int column = 0; column < kColumnCount; ++column) {
+    switch (codes >> Shift(column) & kCodeMask) {
+      case kEmpty:
+        break;
+      case kOther: {
+        const auto found = otherTexts_.find(OtherKey(row, column));
+        if (found != otherTexts_.end()) bytes += found->second;
+        break;
+      }
+      case kMark:
+        bytes += texts::kRowMark;
+        break;
+      default:
+        if (column == StatusColumn || column == MarkColumn) {
+          bytes += texts::kRowDone;
+          break;
+        }
+        if (block == nullptr) block = BlockOf(row);
+        if (block == nullptr) break;
+        if (column == SerialColumn) {
+          char serial[16];
+          const auto end = std::to_chars(serial, serial + sizeof serial, row - block->firstRow + 1);
+          bytes.append(serial, end.ptr);
+        } else {
+          bytes += BlockNumber(*block, row);
+        }
+    }
+    ends[column] = bytes.size();
+  }
 }
 
 std::uint8_t RowStore::CodeFor(int row, int column, std::string_view text) const {

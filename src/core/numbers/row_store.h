@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,10 @@ class RowStore final : public NumberList {
   // At most the first `maxBytes` of the cell's text, ending before a
   // character that would not fit whole: what a narrow column can show of it.
   Text CellTextUpTo(int row, int column, std::size_t maxBytes) const;
+
+  // The row's cells appended to `bytes`, each one's end after it into
+  // `ends`: what a copy of millions of rows takes without a string per cell.
+  void AppendCells(int row, std::string& bytes, std::size_t (&ends)[kColumnCount]) const;
 
   // Appends one row per line of a number file's bytes (or of its text, once
   // read and decoded), serials from 1; returns the number of rows added.

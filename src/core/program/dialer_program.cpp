@@ -236,8 +236,6 @@ void DialerProgram::OnStartHereChosen(int row) {
                        ", chosen on row " + std::to_string(row));
 }
 
-void DialerProgram::OnExportChosen() {}
-
 void DialerProgram::OnExit() {
   Text().swap(phoneClient_);
   tracker_.Release();

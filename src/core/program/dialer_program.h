@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/dialing/batch_dialer.h"
+#include "core/export/results_writer.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
@@ -77,6 +80,11 @@ class DialerProgram {
   // The phone link cannot listen on the port (another copy has it, say), for
   // the reason the system gave. The window stays usable without phones.
   void OnListenFailed(std::uint16_t port, std::string_view reason);
+
+  // Where 导出结果 writes its files; without one the command does nothing.
+  void UseResultsWriter(ResultsWriter& writer) { resultsWriter_ = &writer; }
+  // An export's file is being written now.
+  bool Exporting() const { return exporting_; }
 
   // The exit step of a normal end.
   void OnExit();
@@ -159,6 +167,7 @@ class DialerProgram {
   EarlierList SummariseEarlier(const BatchPlace& place) const;
   Text EarlierListText(const EarlierList& list) const;
   void ForgetEarlier();
+  void OnExportWritten(const ExportOutcome& outcome);
 
   FrontEnd& frontEnd_;
   Clock clock_;
@@ -185,6 +194,13 @@ class DialerProgram {
   // row chosen to start from. The first dial shows its row while the list's
   // top is in view.
   int followRow_ = 0;
+  ResultsWriter* resultsWriter_ = nullptr;
+  bool exporting_ = false;
+  // Tasks the export's worker hands back hold only this weakly: one that
+  // arrives after the program is gone does nothing.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Last, so that it is stopped and joined before anything it reads is gone.
+  std::jthread exportWorker_;
 };
 
 }  // namespace dialer

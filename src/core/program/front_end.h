@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,9 @@ class PlatformServices {
 
   // UTF-16 code units to GBK, "?" for what GBK cannot hold.
   virtual Text Utf16ToGbk(std::u16string_view units) = 0;
+  // Whole two-byte GBK characters to UTF-16, U+FFFD for each one GBK leaves
+  // undefined. Safe to call from any thread: an export decodes on its own.
+  virtual std::u16string GbkPairsToUtf16(std::string_view pairs) = 0;
 
   // The user's own folder for the program's files, made when missing; empty
   // when it cannot be made.
@@ -86,6 +91,10 @@ class FrontEnd : public PlatformServices {
   // Scrolls the row into view, makes it the one selected and gives the list
   // the keyboard focus, so that the selection shows (a restored list's place).
   virtual void SelectRow(int row) = 0;
+
+  // Safe to call from any thread: the task runs soon on the event thread,
+  // between events (or never, when the program ends first).
+  virtual void RunOnEventThread(std::function<void()> task) = 0;
 
   // Puts the text on the clipboard; the front end adds whatever formats its
   // platform wants (Unicode text converted from GBK, say).

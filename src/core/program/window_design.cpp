@@ -86,6 +86,11 @@ constexpr FileFilter kOpenFilters[] = {
     {texts::kFileFilterName, "*.txt"},
 };
 
+constexpr FileFilter kExportFilters[] = {
+    {texts::kXlsxFilterName, "*.xlsx"},
+    {texts::kCsvFilterName, "*.csv"},
+};
+
 constexpr WindowDesign kMainWindow = {
     texts::kWindowCaption,
     392,
@@ -98,6 +103,7 @@ constexpr WindowDesign kMainWindow = {
     texts::kMenuCaption,
     kMenuItems,
     kOpenFilters,
+    kExportFilters,
     "时钟1",
     "服务器1",
 };

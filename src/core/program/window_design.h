@@ -92,6 +92,8 @@ struct WindowDesign {
   std::string_view menuCaption;  // GBK; the menu never shows on the window
   std::span<const MenuItemDesign> menuItems;
   std::span<const FileFilter> openFilters;
+  // The results export's save dialog; the first is the default.
+  std::span<const FileFilter> exportFilters;
   std::string_view timerName;
   std::string_view serverName;
 };

@@ -58,6 +58,35 @@ inline constexpr std::string_view kRowMark = "\xB1\xEA\xD7\xA2";
 // "文本文件"
 inline constexpr std::string_view kFileFilterName = "\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE";
 
+// Results export: the file's name, the save dialog's types, the extra
+// header captions and the failure box.
+// "拨号结果_"
+inline constexpr std::string_view kExportFileNamePrefix = "\xB2\xA6\xBA\xC5\xBD\xE1\xB9\xFB\x5F";
+// "Excel 工作簿"
+inline constexpr std::string_view kXlsxFilterName = "\x45\x78\x63\x65\x6C\x20\xB9\xA4\xD7\xF7\xB2\xBE";
+// "CSV (逗号分隔)"
+inline constexpr std::string_view kCsvFilterName = "\x43\x53\x56\x20\x28\xB6\xBA\xBA\xC5\xB7\xD6\xB8\xF4\x29";
+// "拨出时间"
+inline constexpr std::string_view kHeaderDialled = "\xB2\xA6\xB3\xF6\xCA\xB1\xBC\xE4";
+// "接通时间"
+inline constexpr std::string_view kHeaderInCall = "\xBD\xD3\xCD\xA8\xCA\xB1\xBC\xE4";
+// "挂断时间"
+inline constexpr std::string_view kHeaderEnded = "\xB9\xD2\xB6\xCF\xCA\xB1\xBC\xE4";
+// "通话秒数"
+inline constexpr std::string_view kHeaderSeconds = "\xCD\xA8\xBB\xB0\xC3\xEB\xCA\xFD";
+// "导出失败：" (full-width colon), then the reason
+inline constexpr std::string_view kExportFailed = "\xB5\xBC\xB3\xF6\xCA\xA7\xB0\xDC\xA3\xBA";
+// "没有写入这个文件夹的权限"
+inline constexpr std::string_view kExportNoPermission = "\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE\xBC\xD0\xB5\xC4\xC8\xA8\xCF\xDE";
+// "磁盘空间不足"
+inline constexpr std::string_view kExportDiskFull = "\xB4\xC5\xC5\xCC\xBF\xD5\xBC\xE4\xB2\xBB\xD7\xE3";
+// "文件正被其他程序打开（例如 Excel），请关闭后再试"
+inline constexpr std::string_view kExportFileInUse = "\xCE\xC4\xBC\xFE\xD5\xFD\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xB4\xF2\xBF\xAA\xA3\xA8\xC0\xFD\xC8\xE7\x20\x45\x78\x63\x65\x6C\xA3\xA9\xA3\xAC\xC7\xEB\xB9\xD8\xB1\xD5\xBA\xF3\xD4\xD9\xCA\xD4";
+// "文件夹不存在"
+inline constexpr std::string_view kExportNoFolder = "\xCE\xC4\xBC\xFE\xBC\xD0\xB2\xBB\xB4\xE6\xD4\xDA";
+// "无法写入文件"
+inline constexpr std::string_view kExportOther = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xCE\xC4\xBC\xFE";
+
 // Message boxes
 // "信息：" (full-width colon)
 inline constexpr std::string_view kDefaultMessageTitle = "\xD0\xC5\xCF\xA2\xA3\xBA";

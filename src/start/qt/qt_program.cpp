@@ -25,6 +25,7 @@ QtProgram::QtProgram(QtProgramOptions options)
       server_(kLinkPolicy, &window_),
       numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
   server_.setObjectName(QString::fromUtf8(MainWindowDesign().serverName));
+  core_.UseResultsWriter(resultsWriter_);
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
   if (!server_.Listen(options.port))

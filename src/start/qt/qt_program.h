@@ -19,6 +19,7 @@
 #include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
 #include "store/sqlite_journal.h"
+#include "store/results_file_writer.h"
 
 namespace dialer {
 
@@ -65,6 +66,7 @@ class QtProgram {
   QtFrontEnd frontEnd_;
   // Before the core, which writes into it to the end.
   std::unique_ptr<SqliteJournalStore> journals_;
+  FileResultsWriter resultsWriter_;
   DialerProgram core_;
   ExitStep exitStep_;
   MainWindow window_;

@@ -18,6 +18,7 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
       core_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
       commands_(window_, core_, shell_, diagnostics) {
+  core_.UseResultsWriter(resultsWriter_);
   LinkPolicy link = kLinkPolicy;
   link.port = options.port;
   if (!window_.Create(core_.Rows(), *this, *this, link))

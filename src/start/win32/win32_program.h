@@ -13,6 +13,7 @@
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
 #include "store/sqlite_journal.h"
+#include "store/results_file_writer.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
@@ -71,6 +72,7 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   Win32FrontEnd frontEnd_;
   // Before the core, which writes into it to the end.
   std::unique_ptr<SqliteJournalStore> journals_;
+  FileResultsWriter resultsWriter_;
   DialerProgram core_;
   ExitStep exitStep_;
   NumberListCommands commands_;

@@ -1,0 +1,156 @@
+#include "core/export/results_table.h"
+
+#include <ctime>
+
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+namespace {
+
+bool IsGbkLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool IsGbkTrail(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+}
+
+void AppendUtf8(char32_t code, std::string& out) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+void AppendUtf16(std::u16string_view units, std::string& out) {
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t code = units[i];
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0xFFFD;
+    }
+    AppendUtf8(code, out);
+  }
+}
+
+// A whole number a spreadsheet can hold exactly, written as it reads: no sign,
+// no leading zero, at most 15 digits.
+std::optional<std::int64_t> PlainNumber(std::string_view text) {
+  if (text.empty() || text.size() > 15 || (text.size() > 1 && text[0] == '0')) return {};
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return {};
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string GbkToUtf8(std::string_view gbk, const GbkPairsDecoder& decodePairs) {
+  std::string out;
+  out.reserve(gbk.size() + gbk.size() / 2);
+  const auto byte = [gbk](std::size_t i) { return static_cast<unsigned char>(gbk[i]); };
+  for (std::size_t i = 0; i < gbk.size();) {
+    if (byte(i) < 0x80) {
+      out.push_back(gbk[i++]);
+      continue;
+    }
+    // A run of whole two-byte characters goes to the platform's table at once.
+    std::size_t end = i;
+    while (end + 1 < gbk.size() && IsGbkLead(byte(end)) && IsGbkTrail(byte(end + 1))) end += 2;
+    if (end > i) {
+      AppendUtf16(decodePairs(gbk.substr(i, end - i)), out);
+      i = end;
+    } else {
+      AppendUtf8(0xFFFD, out);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string LocalTimeText(std::int64_t secondsSince1970) {
+  if (secondsSince1970 == 0) return {};
+  const std::time_t when = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+#if defined(_WIN32)
+  if (localtime_s(&local, &when) != 0) return {};
+#else
+  if (localtime_r(&when, &local) == nullptr) return {};
+#endif
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string(text, length);
+}
+
+ResultsSnapshot::ResultsSnapshot(const RowStore& rows, const RowTimes& times)
+    : rowCount_(rows.RowCount()), times_(times) {
+  ends_.reserve(static_cast<std::size_t>(rowCount_) * kColumnCount);
+  // About a serial and an eleven-digit number a row: one allocation for most
+  // lists instead of a dozen copies while it grows.
+  bytes_.reserve(static_cast<std::size_t>(rowCount_) * 20);
+  std::size_t ends[kColumnCount];
+  for (int row = 0; row < rowCount_; ++row) {
+    rows.AppendCells(row, bytes_, ends);
+    ends_.insert(ends_.end(), std::begin(ends), std::end(ends));
+  }
+}
+
+std::string_view ResultsSnapshot::Cell(int row, int column) const {
+  const std::size_t index = static_cast<std::size_t>(row) * kColumnCount + column;
+  const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+  return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+}
+
+ResultsTable::ResultsTable(std::shared_ptr<const ResultsSnapshot> snapshot,
+                           GbkPairsDecoder decodePairs)
+    : snapshot_(std::move(snapshot)), decodePairs_(std::move(decodePairs)) {
+  const std::string_view captions[kResultColumnCount] = {
+      texts::kHeaderSerial,  texts::kHeaderNumber, texts::kHeaderStatus, texts::kHeaderMark,
+      texts::kHeaderDialled, texts::kHeaderInCall, texts::kHeaderEnded,  texts::kHeaderSeconds};
+  for (int i = 0; i < kResultColumnCount; ++i)
+    header_[i].text = GbkToUtf8(captions[i], decodePairs_);
+}
+
+void ResultsTable::FillRow(int row, ResultRow& out) const {
+  for (int column = 0; column < kColumnCount; ++column) {
+    const std::string_view cell = snapshot_->Cell(row, column);
+    ResultCell& target = out[column];
+    bool ascii = true;
+    for (char c : cell) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    // Numbers and serials are ASCII: most cells need no decoder at all.
+    if (ascii)
+      target.text.assign(cell);
+    else
+      target.text = GbkToUtf8(cell, decodePairs_);
+    target.number.reset();
+  }
+  // The serial stays a number for sorting; the phone number stays text, so
+  // that its leading zeros and all its digits survive.
+  out[SerialColumn].number = PlainNumber(out[SerialColumn].text);
+
+  const CallTimes times = snapshot_->Times(row);
+  out[4] = ResultCell{LocalTimeText(times.dialled), {}};
+  out[5] = ResultCell{LocalTimeText(times.inCall), {}};
+  out[6] = ResultCell{LocalTimeText(times.ended), {}};
+  out[7] = ResultCell{};
+  // Only a call that was taken and then ended has a length; a clock set back
+  // in between gives none rather than a negative one.
+  if (times.inCall != 0 && times.ended != 0 && times.ended >= times.inCall) {
+    const std::int64_t seconds = times.ended - times.inCall;
+    out[7] = ResultCell{std::to_string(seconds), seconds};
+  }
+}
+
+}  // namespace dialer

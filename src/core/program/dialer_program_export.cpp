@@ -1,0 +1,96 @@
+// 导出结果: the list with its call times to a .xlsx or .csv file the user
+// chooses. The rows are copied when the command is chosen, and a worker
+// writes the copy, so ticks and phone reports go on being handled meanwhile.
+
+#include "core/program/dialer_program.h"
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+namespace {
+
+// 拨号结果_YYYYMMDD_HHMM in local time, without an extension: the dialog adds
+// the chosen type's.
+Text ExportFileName(std::int64_t now) {
+  const std::string stamp = LocalTimeText(now);  // YYYY-MM-DD HH:MM:SS
+  if (stamp.size() < 16) return Text(texts::kExportFileNamePrefix);
+  return ConcatText({texts::kExportFileNamePrefix, stamp.substr(0, 4), stamp.substr(5, 2),
+                     stamp.substr(8, 2), "_", stamp.substr(11, 2), stamp.substr(14, 2)});
+}
+
+// The type follows the name's extension: the dialog gives the chosen type's
+// to a name typed without one, and a name typed with ".csv" means CSV.
+ExportFormat FormatOf(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return extension == ".csv" ? ExportFormat::Csv : ExportFormat::Xlsx;
+}
+
+std::string_view ReasonText(ExportFailure failure) {
+  switch (failure) {
+    case ExportFailure::NoPermission:
+      return texts::kExportNoPermission;
+    case ExportFailure::DiskFull:
+      return texts::kExportDiskFull;
+    case ExportFailure::FileInUse:
+      return texts::kExportFileInUse;
+    case ExportFailure::NoFolder:
+      return texts::kExportNoFolder;
+    default:
+      return texts::kExportOther;
+  }
+}
+
+}  // namespace
+
+void DialerProgram::OnExportChosen() {
+  if (resultsWriter_ == nullptr) return;
+  // One file at a time: a second choice while the first is written is
+  // refused, and the first one's outcome still comes.
+  if (exporting_) {
+    frontEnd_.Diagnostic("export refused: the one chosen before is still being written");
+    return;
+  }
+  // What is on screen now is what gets written, whatever the batch does
+  // while the dialog is open.
+  auto snapshot = std::make_shared<const ResultsSnapshot>(rows_, times_);
+  const auto decodePairs = [this](std::string_view pairs) {
+    return frontEnd_.GbkPairsToUtf16(pairs);
+  };
+  const std::string name = GbkToUtf8(ExportFileName(clock_()), decodePairs);
+  SaveFileRequest request;
+  request.startFolder = importFolder_;
+  request.suggestedName = std::filesystem::path(std::u8string(name.begin(), name.end()));
+  request.filters.assign(MainWindowDesign().exportFilters.begin(),
+                         MainWindowDesign().exportFilters.end());
+  const std::filesystem::path path = frontEnd_.ChooseSaveFile(request);
+  if (path.empty()) return;
+  // The dialog runs the events; another choice may have started meanwhile.
+  if (exporting_) return;
+
+  exporting_ = true;
+  const ExportFormat format = FormatOf(path);
+  ResultsWriter& writer = *resultsWriter_;
+  exportWorker_ = std::jthread([this, &writer, snapshot, decodePairs, path, format,
+                                alive = std::weak_ptr<int>(alive_)](std::stop_token stop) {
+    const ResultsTable table(snapshot, decodePairs);
+    ExportOutcome outcome = writer.Write(table, path, format, stop);
+    if (stop.stop_requested()) return;
+    frontEnd_.RunOnEventThread([this, alive, outcome = std::move(outcome)] {
+      if (alive.lock()) OnExportWritten(outcome);
+    });
+  });
+}
+
+void DialerProgram::OnExportWritten(const ExportOutcome& outcome) {
+  exporting_ = false;
+  if (outcome.failure == ExportFailure::None) {
+    frontEnd_.Diagnostic("export written");
+    return;
+  }
+  frontEnd_.Diagnostic("export failed: " + outcome.detail);
+  frontEnd_.ShowMessage(ConcatText({texts::kExportFailed, ReasonText(outcome.failure)}),
+                        MessageButtons::Ok, texts::kDefaultMessageTitle);
+}
+
+}  // namespace dialer

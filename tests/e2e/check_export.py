@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Checks a results file a real program exported after a short batch.
+
+Usage: check_export.py FILE NUMBER... (the list's numbers, in order; the first
+two were called and ended, the rest may or may not have been dialled)
+"""
+import csv
+import io
+import sys
+
+HEADER = ["序号", "电话号码", "状态", "标注", "拨出时间", "接通时间", "挂断时间", "通话秒数"]
+
+
+def rows_of(path):
+    if path.endswith(".csv"):
+        raw = open(path, "rb").read()
+        assert raw.startswith(b"\xef\xbb\xbf"), "no byte-order mark"
+        return [[c if c != "" else None for c in r]
+                for r in csv.reader(io.StringIO(raw[3:].decode("utf-8"), newline=""))]
+    import openpyxl
+    return [list(r) for r in openpyxl.load_workbook(path).worksheets[0].iter_rows(values_only=True)]
+
+
+def main():
+    path, numbers = sys.argv[1], sys.argv[2:]
+    rows = rows_of(path)
+    problems = []
+    if rows[0] != HEADER:
+        problems.append(f"header {rows[0]}")
+    if len(rows) != len(numbers) + 1:
+        problems.append(f"{len(rows) - 1} rows, not {len(numbers)}")
+    for i, (row, number) in enumerate(zip(rows[1:], numbers), start=1):
+        if str(row[0]) != str(i) or row[1] != number:
+            problems.append(f"row {i} reads {row[:2]}")
+        if i <= 2:
+            if row[2] != "OK" or not all(row[4:7]):
+                problems.append(f"row {i} was called and ended, yet reads {row}")
+            if row[7] is None or int(row[7]) < 0:
+                problems.append(f"row {i} has no call seconds: {row}")
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
