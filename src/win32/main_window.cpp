@@ -197,7 +197,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
-    self->taskWindow_ = window;
+    self->tasks_.Attach(window, kTasksMessage);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -229,7 +229,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!failed_) server_->OnConnectionNotice(wParam, lParam);
       return 0;
     case kTasksMessage:
-      if (!failed_) RunPostedTasks();
+      if (!failed_) tasks_.RunDue();
       return 0;
     case WM_DROPFILES: {
       const std::vector<std::filesystem::path> paths =
@@ -259,7 +259,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       // The controls go with the window: the timer stops, drops are refused,
       // and the server closes its connections without ClientLeft.
-      taskWindow_ = nullptr;
+      tasks_.Detach();
       KillTimer(window_, kTickTimer);
       AcceptDroppedFiles(window_, false);
       if (server_) server_->Close();
@@ -289,25 +289,6 @@ void MainWindow::OnTimer(UINT_PTR id) {
   } else if (id == kAcceptRetryTimer) {
     server_->ResumeAccepting();
   }
-}
-
-void MainWindow::PostTask(std::function<void()> task) {
-  const std::lock_guard lock(tasksMutex_);
-  tasks_.push_back(std::move(task));
-  // One message wakes the window for every task queued before it runs.
-  if (tasks_.size() == 1) {
-    const HWND window = taskWindow_;
-    if (window != nullptr) PostMessageW(window, kTasksMessage, 0, 0);
-  }
-}
-
-void MainWindow::RunPostedTasks() {
-  std::deque<std::function<void()>> due;
-  {
-    const std::lock_guard lock(tasksMutex_);
-    due.swap(tasks_);
-  }
-  for (auto& task : due) task();
 }
 
 }  // namespace dialer::win32

@@ -6,12 +6,9 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "win32/gdi_object.h"
 #include "win32/number_list_view.h"
 #include "win32/phone_link_server.h"
+#include "win32/posted_tasks.h"
 
 namespace dialer::win32 {
 
@@ -70,7 +68,7 @@ class MainWindow {
 
   // From any thread: the task runs on the window's thread between messages.
   // Tasks still waiting when the window goes are dropped.
-  void PostTask(std::function<void()> task);
+  void PostTask(std::function<void()> task) { tasks_.Post(std::move(task)); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -79,7 +77,6 @@ class MainWindow {
   void ApplyDpi(UINT dpi, const RECT* suggested);
   void OnCommand(int id);
   void OnTimer(UINT_PTR id);
-  void RunPostedTasks();
 
   HINSTANCE instance_;
   const bool& failed_;
@@ -89,10 +86,7 @@ class MainWindow {
   HWND lastFocus_ = nullptr;
   std::unique_ptr<NumberListView> list_;
   std::unique_ptr<PhoneLinkServer> server_;
-  // The window for other threads to post to; null once it is gone.
-  std::atomic<HWND> taskWindow_{nullptr};
-  std::mutex tasksMutex_;
-  std::deque<std::function<void()>> tasks_;
+  PostedTasks tasks_;
 };
 
 }  // namespace dialer::win32

@@ -135,20 +135,25 @@ step_phone_connects() {
   step_link_box 手机端已连接
 }
 
-# The box that tells of the phone's link says $1 and is dismissed.
-step_link_box() {
+# A box "信息：" whose text matches the pattern $1 is answered with Return.
+answer_info_box() {
   wait_for 20 has_box "信息：" || fail "no box '信息：'"
   local text status=0
   text=$(drv_box_text "信息：") || status=$?
   if [ $status = 2 ]; then
     not_seen "the box's text"
   else
-    [ "$text" = "$1" ] || fail "the box says '$text', not '$1'"
+    # shellcheck disable=SC2053  # $1 is a pattern
+    [[ "$text" == $1 ]] || fail "the box says '$text', not '$1'"
+    echo "  the box says: ${text//$'\r\n'/ / }"
   fi
   key_in "$(drv_box_window "信息：")" Return
   wait_for 10 no_box "信息：" || fail "box '信息：' stayed"
   drv_activate_main
 }
+
+# The box that tells of the phone's link says $1 and is dismissed.
+step_link_box() { answer_info_box "$1"; }
 
 # A number typed into 编辑框_号码 and 按钮1: the phone gets that one dial and
 # plays its call.
@@ -255,20 +260,7 @@ step_kill_program() {
 no_main_window() { ! has_main_window; }
 
 # At start the earlier session's unfinished list is offered; OK restores it.
-step_restore_box() {
-  wait_for 20 has_box "信息：" || fail "no box offering the earlier list"
-  local text status=0
-  text=$(drv_box_text "信息：") || status=$?
-  if [ $status = 2 ]; then
-    not_seen "the box's text"
-  else
-    [[ "$text" == 上次的号码列表没有拨完* ]] || fail "the box says '$text'"
-    echo "  the box says: ${text//$'\r\n'/ / }"
-  fi
-  key_in "$(drv_box_window "信息：")" Return
-  wait_for 10 no_box "信息：" || fail "the box offering the earlier list stayed"
-  drv_activate_main
-}
+step_restore_box() { answer_info_box '上次的号码列表没有拨完*'; }
 
 # The list shows row $1 selected.
 step_row_shown_selected() {
@@ -493,6 +485,7 @@ phone_connects 2
 import_through_dialog numbers.txt 3
 start_batch 2
 link_box 手机端已断开
+dials 13800000001 13800000002
 export_to results.xlsx
 export_to results.csv
 export_refused
