@@ -26,7 +26,9 @@ set_target_properties(SQLite::SQLite3 PROPERTIES
 
 # libxlsxwriter the same way, from Debian's libxlsxwriter source package
 # (scripts/build-xlsxwriter-windows), over the zlib of libz-mingw-w64-dev.
-set(DIALER_XLSXWRITER_DIR ${PROJECT_BINARY_DIR}/xlsxwriter-mingw)
+file(MD5 ${PROJECT_SOURCE_DIR}/scripts/build-xlsxwriter-windows xlsxwriterScriptHash)
+string(SUBSTRING ${xlsxwriterScriptHash} 0 8 xlsxwriterScriptHash)
+set(DIALER_XLSXWRITER_DIR ${PROJECT_BINARY_DIR}/xlsxwriter-mingw-${xlsxwriterScriptHash})
 if(NOT EXISTS ${DIALER_XLSXWRITER_DIR}/lib/libxlsxwriter.a)
   message(STATUS "Building libxlsxwriter for Windows from Debian's source package")
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-xlsxwriter-windows

@@ -10,7 +10,7 @@
 #include "store/journal_schema.h"
 
 #ifdef _WIN32
-#include <fstream>
+#include "core/numbers/file_handle.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,21 +79,21 @@ bool RenameJournal(const std::filesystem::path& database, const char* mark) {
 #ifdef _WIN32
 
 bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return static_cast<bool>(file);
+  FileHandle file = OpenFile(path, "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  return std::fclose(file.release()) == 0 && written;
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file || static_cast<std::size_t>(file.tellg()) != size) return false;
-  file.seekg(0);
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) != size || error) return false;
+  const FileHandle file = OpenFile(path, "rb");
+  if (!file) return false;
   block.data.reset(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
   if (!block.data) return false;
   block.size = size;
-  file.read(block.data.get(), static_cast<std::streamsize>(size));
-  return static_cast<bool>(file);
+  return std::fread(block.data.get(), 1, size, file.get()) == size;
 }
 
 #else

@@ -25,3 +25,8 @@ for dll in $dlls; do
   [[ " ${system_dlls[*]} " == *" $dll "* ]] || fail "imports $dll, which is not part of Windows"
 done
 echo "PE32+ GUI, imports:" $dlls
+
+# One small file to hand on: under 2 MB (decimal, the stricter reading).
+size=$(stat -c %s "$exe")
+[ "$size" -lt 2000000 ] || fail "the program is $size bytes, not under 2 MB"
+echo "size: $size bytes"

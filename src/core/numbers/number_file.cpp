@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
+#include "core/numbers/file_handle.h"
 #include "core/numbers/unicode_to_gbk.h"
 
 namespace dialer {
@@ -29,14 +29,13 @@ NumberText Converted(ConvertingReader& reader) {
 
 // Reads up to `bytes` more into the buffer, within its capacity unless it is
 // full. False on a read error; `ended` at the end of the file.
-bool ReadPiece(std::ifstream& in, ByteBuffer& buffer, std::size_t bytes, bool& ended) {
+bool ReadPiece(std::FILE* in, ByteBuffer& buffer, std::size_t bytes, bool& ended) {
   if (buffer.Size() == buffer.Capacity()) buffer.Room(bytes);
   bytes = std::min(bytes, buffer.Capacity() - buffer.Size());
-  in.read(buffer.Data() + buffer.Size(), static_cast<std::streamsize>(bytes));
-  buffer.Added(static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return false;
-  ended = in.eof();
-  return ended || static_cast<bool>(in);
+  buffer.Added(std::fread(buffer.Data() + buffer.Size(), 1, bytes, in));
+  if (std::ferror(in) != 0) return false;
+  ended = std::feof(in) != 0;
+  return true;
 }
 
 }  // namespace
@@ -60,8 +59,9 @@ NumberText ReadNumberFile(const std::filesystem::path& path, const Utf16ToGbkFun
                           std::size_t pieceBytes) {
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
+  const FileHandle file = OpenFile(path, "rb");
+  if (!file) return {};
+  std::FILE* in = file.get();
   const std::uintmax_t expected = std::filesystem::file_size(path, error);
   pieceBytes = std::max<std::size_t>(pieceBytes, 1);
 
