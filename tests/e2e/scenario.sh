@@ -180,7 +180,14 @@ step_test_dial() {
 # $2 rows.
 step_import_through_dialog() {
   drv_click "${import_button[@]}"
-  wait_for 20 has_dialog || fail "no file dialog after clicking the import button"
+  # A click can go unseen under load (wine): the button shows the pointer over
+  # it and nothing opens. Once more; a window that a dialog on its way has
+  # disabled takes no click, so a slow dialog is not opened twice.
+  if ! wait_for 10 has_dialog; then
+    echo "  (no file dialog after the click on 按钮3: clicking again)"
+    drv_click "${import_button[@]}"
+    wait_for 20 has_dialog || fail "no file dialog after clicking the import button"
+  fi
   xdotool windowfocus --sync "$(drv_dialog_window)"
   sleep 0.3
   xdotool type --delay 2 "$(drv_dialog_path "$work/$1")"
