@@ -72,7 +72,8 @@ int NumberListView::SelectedRow() const { return ListView_GetNextItem(list_, -1,
 void NumberListView::SelectRow(int row) {
   if (row < 0 || row >= ListView_GetItemCount(list_)) return;
   ListView_EnsureVisible(list_, row, FALSE);
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+  // One row at a time (LVS_SINGLESEL): selecting it lets go of the one before,
+  // without a pass over every row (which wine makes for a state set on all).
   ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   SetFocus(list_);
 }
