@@ -2,21 +2,35 @@
 # The session journal seen from outside, on the real program: the import of a
 # 10-line and of a 10,000,000-line file dropped on the list, with the journal
 # and without one (its folder unwritable), and the restore of the 10M list at
-# the next start: from the start to the box that offers it, and from OK to the
-# window taking the next drop (the list shown and laid out).
+# the next start: from the start to the box that offers it, from OK to the
+# window taking input again (the list shown and laid out: a drag hovering over
+# it is answered), and then the drop of a 10-line file that replaces the list.
 #
-# Usage: tools/with-xvfb bench/journal_blackbox.sh [linux|windows] [RUNS]
+# Usage: tools/with-xvfb bench/journal_blackbox.sh [linux|windows] [RUNS] [all|import|restore]
 # windows runs build-windows/bin/batch-dialer.exe under wine in a prefix of
 # its own. The drop times are from sending the drop to the program's
 # XdndFinished (sent once its drop handler has returned).
+#
+# The display gets a window manager (openbox, `apt-get install openbox`), as a
+# user's desktop has: without one, wine waits 2 s for the manager each time a
+# window such as the box is hidden, which no user sees.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-linux}
 runs=${2:-3}
+parts=${3:-all}
 work=$(mktemp -d)
-trap 'stop_program; [ "$mode" = windows ] && { wineserver -k 2>/dev/null || true; }; rm -rf "$work"' EXIT
+wm_pid=""
+trap 'stop_program; [ "$mode" = windows ] && { wineserver -k 2>/dev/null || true; }; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"' EXIT
 cc -O1 -D_POSIX_C_SOURCE=200809L tools/xdnd-drop/xdnd_drop.c -lX11 -o "$work/xdnd-drop"
 pid=""
+if [ "${BENCH_WM:-openbox}" = openbox ] && command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 1
+else
+  echo "no window manager (openbox): under wine each hidden window costs 2 s more" >&2
+fi
 
 if [ "$mode" = windows ]; then
   export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
@@ -28,7 +42,7 @@ if [ "$mode" = windows ]; then
   launch() { BATCH_DIALER_DATA_DIR=$(data_arg "$1") LC_ALL=zh_CN.UTF-8 wine build-windows/bin/batch-dialer.exe 2>/dev/null & pid=$!; }
 else
   class=batch-dialer
-  launch() { BATCH_DIALER_DATA_DIR=$1 build/bin/batch-dialer 2>/dev/null & pid=$!; }
+  launch() { BATCH_DIALER_DATA_DIR=$1 ${BENCH_ENV:-} build/bin/batch-dialer 2>/dev/null & pid=$!; }
 fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -51,7 +65,7 @@ stop_program() {
 drop_ms() {
   local begin
   begin=$(now_ms)
-  "$work/xdnd-drop" "$1" 100 200 "$2" >/dev/null
+  "$work/xdnd-drop" "$@" >/dev/null
   echo $(($(now_ms) - begin))
 }
 
@@ -60,7 +74,7 @@ seq -f '138%08.0f' 1 10000000 | sed 's/$/\r/' >"$work/big.txt"
 cat "$work/big.txt" >/dev/null
 
 declare -A results
-for journal in with without; do
+[ "$parts" = restore ] || for journal in with without; do
   for file in small big; do
     times=()
     for _ in $(seq "$runs"); do
@@ -70,7 +84,7 @@ for journal in with without; do
       launch "$work/data"
       wait_windows 1
       main=$(windows_of_program | head -1)
-      times+=("$(drop_ms "$main" "$work/$file.txt")")
+      times+=("$(drop_ms "$main" 100 200 "$work/$file.txt")")
       stop_program
     done
     results[$journal-$file]=$(printf '%s\n' "${times[@]}" | median)
@@ -80,32 +94,36 @@ done
 rm -rf "$work/data"
 
 # The restore: a 10M list imported with the journal, the program killed.
-offer=() shown=()
-for _ in $(seq "$runs"); do
+offer=() shown=() replaced=()
+[ "$parts" = import ] || for _ in $(seq "$runs"); do
   rm -rf "$work/data"
   mkdir -p "$work/data"
   launch "$work/data"
   wait_windows 1
   main=$(windows_of_program | head -1)
-  drop_ms "$main" "$work/big.txt" >/dev/null
+  drop_ms "$main" 100 200 "$work/big.txt" >/dev/null
   stop_program
   begin=$(now_ms)
   launch "$work/data"
   wait_windows 2
   offer+=($(($(now_ms) - begin)))
-  main=""
+  # The box is the one with its title; the window manager may list it first.
+  main="" box=""
   for w in $(windows_of_program); do
-    [ -z "$main" ] && main=$w || box=$w
+    if [ "$(xdotool getwindowname "$w")" = "信息：" ]; then box=$w; else main=$w; fi
   done
   begin=$(now_ms)
   xdotool windowfocus --sync "$box" key Return
-  shown+=($(($(now_ms) - begin + $(drop_ms "$main" "$work/small.txt"))))
+  shown+=($(($(now_ms) - begin + $(drop_ms --probe "$main" 100 200 "$work/small.txt"))))
+  replaced+=("$(drop_ms "$main" 100 200 "$work/small.txt")")
   stop_program
 done
-echo "restore, start to the box: ${offer[*]} ms; OK to the next drop taken: ${shown[*]} ms" >&2
+echo "restore, start to the box: ${offer[*]} ms; OK to the window taking input: ${shown[*]} ms;" \
+     "then a 10-line drop replacing the list: ${replaced[*]} ms" >&2
 
 echo "mode=$mode runs=$runs"
-echo "import of 10 lines: with journal ${results[with-small]} ms, without ${results[without-small]} ms"
-echo "import of 10M lines: with journal ${results[with-big]} ms, without ${results[without-big]} ms"
+echo "import of 10 lines: with journal ${results[with-small]:-} ms, without ${results[without-small]:-} ms"
+echo "import of 10M lines: with journal ${results[with-big]:-} ms, without ${results[without-big]:-} ms"
 echo "restore of 10M rows: start to box $(printf '%s\n' "${offer[@]}" | median) ms," \
-     "OK to list taking input $(printf '%s\n' "${shown[@]}" | median) ms"
+     "OK to list taking input $(printf '%s\n' "${shown[@]}" | median) ms," \
+     "a 10-line drop replacing it $(printf '%s\n' "${replaced[@]}" | median) ms"

@@ -1,15 +1,20 @@
 // The import texts of a journal, in plain files beside its database.
 #include "store/journal_files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "store/journal_schema.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "core/numbers/file_handle.h"
 #else
 #include <fcntl.h>
@@ -76,6 +81,31 @@ bool RenameJournal(const std::filesystem::path& database, const char* mark) {
   return true;
 }
 
+namespace {
+
+// A large text is read by two threads, each into its half of the block: most
+// of such a read is the system handing out fresh pages and copying into them,
+// which two cores do in about half the time.
+constexpr std::size_t kSplitReadBytes = 16 << 20;
+
+template <typename ReadRange>
+bool ReadInHalves(char* to, std::size_t size, const ReadRange& readRange) {
+  if (size < kSplitReadBytes) return readRange(to, 0, size);
+  const std::size_t half = size / 2;
+  bool secondRead = false;
+  std::thread second;
+  try {
+    second = std::thread([&] { secondRead = readRange(to + half, half, size - half); });
+  } catch (const std::system_error&) {
+    return readRange(to, 0, size);
+  }
+  const bool firstRead = readRange(to, 0, half);
+  second.join();
+  return firstRead && secondRead;
+}
+
+}  // namespace
+
 #ifdef _WIN32
 
 bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -85,15 +115,42 @@ bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes)
   return std::fclose(file.release()) == 0 && written;
 }
 
+namespace {
+
+// Each reader has a handle of its own: reads through one synchronous handle
+// take turns.
+bool ReadRangeOf(const std::filesystem::path& path, char* to, std::size_t offset,
+                 std::size_t bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::size_t at = 0;
+  while (at < bytes) {
+    const std::uint64_t from = offset + at;
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(from);
+    place.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes - at, 64 << 20));
+    if (!ReadFile(file, to + at, wanted, &got, &place) || got == 0) break;
+    at += got;
+  }
+  CloseHandle(file);
+  return at == bytes;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block) {
   std::error_code error;
   if (std::filesystem::file_size(path, error) != size || error) return false;
-  const FileHandle file = OpenFile(path, "rb");
-  if (!file) return false;
   block.data.reset(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
   if (!block.data) return false;
   block.size = size;
-  return std::fread(block.data.get(), 1, size, file.get()) == size;
+  return ReadInHalves(block.data.get(), size, [&path](char* to, std::size_t offset,
+                                                       std::size_t bytes) {
+    return ReadRangeOf(path, to, offset, bytes);
+  });
 }
 
 #else
@@ -110,6 +167,21 @@ bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes)
   return ::close(fd) == 0 && at == bytes.size();
 }
 
+namespace {
+
+bool ReadRangeOf(int fd, char* to, std::size_t offset, std::size_t bytes) {
+  std::size_t at = 0;
+  while (at < bytes) {
+    const ssize_t got = ::pread(fd, to + at, bytes - at, static_cast<off_t>(offset + at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -120,12 +192,10 @@ bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBloc
     ok = block.data != nullptr;
     block.size = ok ? size : 0;
   }
-  std::size_t at = 0;
-  while (ok && at < size) {
-    const ssize_t got = ::read(fd, block.data.get() + at, size - at);
-    if (got <= 0) ok = false;
-    at += got > 0 ? static_cast<std::size_t>(got) : 0;
-  }
+  ok = ok && ReadInHalves(block.data.get(), size, [fd](char* to, std::size_t offset,
+                                                       std::size_t bytes) {
+         return ReadRangeOf(fd, to, offset, bytes);
+       });
   ::close(fd);
   return ok;
 }

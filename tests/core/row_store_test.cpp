@@ -33,6 +33,8 @@ TEST(RowStoreTest, RowsOutsideTheListReadEmptyAndIgnoreWrites) {
   for (int column = 0; column < kColumnCount; ++column) {
     EXPECT_EQ(store.CellText(n, column), "");
     EXPECT_EQ(store.CellText(-1, column), "");
+    EXPECT_TRUE(store.CellHolds(n, column, ""));
+    EXPECT_FALSE(store.CellHolds(-1, column, "OK"));
     store.SetCellText(n, column, "OK");
     store.SetCellText(-1, column, "OK");
   }
@@ -47,7 +49,8 @@ TEST(RowStoreTest, RowsOutsideTheListReadEmptyAndIgnoreWrites) {
 }
 
 // Each text in each cell of an appended and of an imported row, written over
-// each other text: the cell reads back exactly what was written last.
+// each other text: the cell reads back exactly what was written last, and
+// holds that text and no other.
 TEST(RowStoreTest, EveryCellHoldsAnyTextLastWritten) {
   const Text texts[] = {"",  Text(texts::kRowDone), Text(texts::kRowMark), "1",
                         "2", "13800138000",         "\xFF\x80\r\n"s,       "with\0zero"s};
@@ -62,6 +65,9 @@ TEST(RowStoreTest, EveryCellHoldsAnyTextLastWritten) {
           ASSERT_EQ(store.CellText(row, column), before) << row << "," << column;
           store.SetCellText(row, column, after);
           ASSERT_EQ(store.CellText(row, column), after) << row << "," << column;
+          for (const Text& other : texts)
+            ASSERT_EQ(store.CellHolds(row, column, other), other == after)
+                << row << "," << column << " " << testing::PrintToString(other);
         }
       }
     }

@@ -44,9 +44,21 @@ struct Folder {
 
 std::string TextOf(const ByteBlock& block) { return std::string(block.data.get(), block.size); }
 
+// Numbered lines, so that bytes read back into the wrong place show; over
+// 16 MiB, which is read back in two halves at once.
+const std::string& LargeText() {
+  static const std::string text = [] {
+    std::string lines;
+    for (long long number = 13800000000; lines.size() < (17u << 20); ++number)
+      lines += std::to_string(number) + "\r\n";
+    return lines;
+  }();
+  return text;
+}
+
 void RecordSomeEvents(SessionJournal& journal) {
   journal.RecordImport(0, "111\r\n222\r\n");
-  journal.RecordImport(2, std::string(3 << 20, '7'));
+  journal.RecordImport(2, LargeText());
   journal.RecordCell(0, StatusColumn, "x");
   journal.RecordCell(0, StatusColumn, texts::kRowDone);  // the latest wins
   journal.RecordCell(1, MarkColumn, "");
@@ -75,7 +87,7 @@ TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
   EXPECT_EQ(contents->imports[0].firstRow, 0);
   EXPECT_EQ(TextOf(contents->imports[0].text), "111\r\n222\r\n");
   EXPECT_EQ(contents->imports[1].firstRow, 2);
-  EXPECT_EQ(TextOf(contents->imports[1].text), std::string(3 << 20, '7'));
+  EXPECT_TRUE(TextOf(contents->imports[1].text) == LargeText());
   ASSERT_EQ(contents->cells.size(), 2u);
   EXPECT_EQ(contents->cells[0].text, texts::kRowDone);
   EXPECT_EQ(contents->cells[1].row, 1);

@@ -3,8 +3,10 @@
    point as WM_DROPFILES (or to its OLE drop target), so tests can drop files
    on the Windows program without a file manager.
 
-   Usage: xdnd-drop WINDOW-ID X Y FILE...   (X Y relative to the window)
+   Usage: xdnd-drop [--probe] WINDOW-ID X Y FILE...   (X Y relative to the window)
    Prints whether the target accepted, then "finished" or "no answer".
+   With --probe the drag only hovers: once the target answers it leaves
+   without dropping, which shows that the window takes input again.
    Build: cc -O1 -D_POSIX_C_SOURCE=200809L xdnd_drop.c -lX11 -o xdnd-drop */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -41,8 +43,13 @@ static double Now(void) {
 }
 
 int main(int argc, char** argv) {
+  int probe = argc > 1 && strcmp(argv[1], "--probe") == 0;
+  if (probe) {
+    --argc;
+    ++argv;
+  }
   if (argc < 5) {
-    fprintf(stderr, "usage: xdnd-drop WINDOW X Y FILE...\n");
+    fprintf(stderr, "usage: xdnd-drop [--probe] WINDOW X Y FILE...\n");
     return 2;
   }
   Display* d = XOpenDisplay(NULL);
@@ -91,6 +98,11 @@ int main(int argc, char** argv) {
         const char* name = XGetAtomName(d, e.xclient.message_type);
         if (strcmp(name, "XdndStatus") == 0 && !dropped) {
           printf("status: %s\n", (e.xclient.data.l[1] & 1) ? "accepted" : "refused");
+          if (probe) {
+            Send(d, target, source, A(d, "XdndLeave"), 0, 0, 0, 0);
+            finished = 1;
+            break;
+          }
           Send(d, target, source, A(d, "XdndDrop"), 0, CurrentTime, 0, 0);
           dropped = 1;
         } else if (strcmp(name, "XdndFinished") == 0) {

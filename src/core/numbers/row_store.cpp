@@ -96,6 +96,22 @@ std::string_view RowStore::BlockNumber(const Block& block, int row) const {
 
 Text RowStore::CellText(int row, int column) const { return CellTextUpTo(row, column, Text::npos); }
 
+bool RowStore::CellHolds(int row, int column, std::string_view text) const {
+  if (!IsCell(row, column, rowCount_)) return text.empty();
+  switch (codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask) {
+    case kEmpty:
+      return text.empty();
+    case kMark:
+      return text == texts::kRowMark;
+    case kOk:
+      if (column == StatusColumn || column == MarkColumn) return text == texts::kRowDone;
+      break;
+    default:
+      break;
+  }
+  return CellText(row, column) == text;
+}
+
 Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
   if (!IsCell(row, column, rowCount_)) return {};
   const int code = codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask;

@@ -30,6 +30,10 @@ class RowStore final : public NumberList {
   Text CellText(int row, int column) const override;
   int RowCount() const override { return rowCount_; }
 
+  // Whether the cell holds exactly `text`, without a copy of the cell's text:
+  // what a pass over millions of rows asks.
+  bool CellHolds(int row, int column, std::string_view text) const;
+
   // At most the first `maxBytes` of the cell's text, ending before a
   // character that would not fit whole: what a narrow column can show of it.
   Text CellTextUpTo(int row, int column, std::size_t maxBytes) const;

@@ -92,7 +92,7 @@ DialerProgram::EarlierList DialerProgram::SummariseEarlier(const BatchPlace& pla
   const int endedRow = place.started && place.callEnded ? place.row : -1;
   int firstUndone = -1;
   for (int row = 0; row < rows; ++row) {
-    if (row == endedRow || rows_.CellText(row, StatusColumn) == texts::kRowDone)
+    if (row == endedRow || rows_.CellHolds(row, StatusColumn, texts::kRowDone))
       ++list.done;
     else if (firstUndone < 0 && !BatchDialer::IsBlankNumber(rows_.CellText(row, NumberColumn)))
       firstUndone = row;
