@@ -2,6 +2,7 @@
 // journals, for driving the program's journal without a database.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,8 +20,11 @@ class RecordingJournal final : public SessionJournal {
   std::map<int, CallTimes> times;
   BatchPlace place;
   int records = 0;
+  // Called as an import is recorded, before it is kept.
+  std::function<void()> onImport;
 
   void RecordImport(int firstRow, std::string_view text) override {
+    if (onImport) onImport();
     imports[firstRow] = text;
     ++records;
   }

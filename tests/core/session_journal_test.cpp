@@ -2,8 +2,10 @@
 // picks up from it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/fake_front_end.h"
@@ -209,6 +211,28 @@ TEST(SessionJournal, ASecondImportComesBackWithItsOwnSerials) {
   EXPECT_EQ(rows.CellText(1, SerialColumn), "1");
   EXPECT_EQ(rows.CellText(1, NumberColumn), "\xB2\xE2");
   EXPECT_EQ(rows.CellText(2, SerialColumn), "2");
+}
+
+// A large text goes to the journal on a thread of its own while its lines are
+// found; its rows show only once the journal has kept all of it.
+TEST(SessionJournal, ALargeImportIsKeptWholeBeforeItsRowsShow) {
+  Session s;
+  s.program.OnListenSucceeded(s.store);
+  int shownWhenKept = -1;
+  s.store.session.onImport = [&s, &shownWhenKept] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    shownWhenKept = s.front.rowsAppended;
+  };
+  std::string text;
+  int lines = 0;
+  for (; text.size() < (2u << 20); ++lines)
+    text += std::to_string(13800000000LL + lines) + "\r\n";
+  s.Import(text);
+  EXPECT_EQ(shownWhenKept, 0);
+  EXPECT_TRUE(s.store.session.imports.at(0) == text);
+  EXPECT_EQ(s.front.rowsAppended, lines);
+  EXPECT_EQ(s.program.Rows().CellText(lines - 1, NumberColumn),
+            std::to_string(13800000000LL + lines - 1));
 }
 
 TEST(SessionJournal, CancelDeletesTheJournalAndStartsEmpty) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "core/link/link_policy.h"
 #include "core/link/message_codec.h"
@@ -182,10 +184,7 @@ void DialerProgram::ImportFile(const std::filesystem::path& path) {
   const int first = rows_.RowCount();
   NumberText text = ReadNumberFile(
       path, [this](std::u16string_view units) { return frontEnd_.Utf16ToGbk(units); });
-  // Kept before the rows exist, so that no row is ever shown that a restart
-  // would not bring back.
-  if (text.end > 0) journal_->RecordImport(first, std::string_view(text.bytes.data.get(), text.end));
-  const int added = rows_.AppendNumberText(std::move(text));
+  const int added = RecordedWhileAppended(first, std::move(text));
   if (added > 0) {
     importFolder_ = path.parent_path();
     frontEnd_.RowsAppended(first, added);
@@ -194,6 +193,24 @@ void DialerProgram::ImportFile(const std::filesystem::path& path) {
     frontEnd_.Diagnostic("no rows from " + frontEnd_.Utf16ToGbk(path.u16string()) +
                          ": missing, not a regular file, unreadable or empty");
   }
+}
+
+int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
+  // The journal keeps the text before the rows are shown, so that no row is
+  // ever shown that a restart would not bring back. Both only read the bytes
+  // (moving the text into the rows keeps them where they are), so a large
+  // text is written to the journal while its lines are found.
+  const std::string_view bytes(text.bytes.data.get(), text.end);
+  if (bytes.empty()) return rows_.AppendNumberText(std::move(text));
+  std::jthread recording;
+  if (bytes.size() >= kRecordAlongsideBytes) {
+    try {
+      recording = std::jthread([this, first, bytes] { journal_->RecordImport(first, bytes); });
+    } catch (const std::system_error&) {
+    }
+  }
+  if (!recording.joinable()) journal_->RecordImport(first, bytes);
+  return rows_.AppendNumberText(std::move(text));
 }
 
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {

@@ -153,6 +153,10 @@ class DialerProgram {
   };
 
   void ImportFile(const std::filesystem::path& path);
+  // Appends the text's rows once the journal has it; returns the rows added.
+  int RecordedWhileAppended(int first, NumberText text);
+  // From this size on the journal writes a text on a thread of its own.
+  static constexpr std::size_t kRecordAlongsideBytes = 1 << 20;
   void ShowLinkBox(std::string_view text);
   void SetTimerPeriod(int milliseconds);
   bool SendDial(std::string_view number);
