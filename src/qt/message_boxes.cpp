@@ -1,9 +1,11 @@
 #include "qt/message_boxes.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <algorithm>
 
 #include "core/program/front_end.h"
+#include "core/text/fixed_texts.h"
 #include "qt/gbk_codec.h"
 
 namespace dialer {
@@ -14,6 +16,10 @@ MessageResult MessageBoxes::Show(std::string_view text, MessageButtons buttons,
       buttons == MessageButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
   QMessageBox box(QMessageBox::NoIcon, GbkToQString(title), GbkToMultiline(text), shown);
   box.setTextFormat(Qt::PlainText);
+  // Named as on the Windows program, and as the texts that name them ("按“确定”…").
+  box.button(QMessageBox::Ok)->setText(GbkToQString(texts::kOkButtonCaption));
+  if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+    cancel->setText(GbkToQString(texts::kCancelButtonCaption));
   box.setWindowModality(Qt::ApplicationModal);
   box.setEscapeButton(buttons == MessageButtons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
   open_.emplace_back(&box);

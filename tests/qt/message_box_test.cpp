@@ -19,6 +19,7 @@ struct SeenBox {
   QString title;
   QString text;
   int buttonCount = 0;
+  QStringList buttonTexts;
 };
 
 std::vector<QMessageBox*> VisibleBoxes() {
@@ -36,6 +37,9 @@ void AnswerNextBox(std::function<void(QMessageBox*)> answer, SeenBox* seen) {
       seen->title = box->windowTitle();
       seen->text = box->text();
       seen->buttonCount = static_cast<int>(box->buttons().size());
+      seen->buttonTexts.clear();
+      for (QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Cancel})
+        if (QAbstractButton* shown = box->button(button)) seen->buttonTexts << shown->text();
       EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
       EXPECT_EQ(box->parentWidget(), nullptr);
       EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
@@ -58,6 +62,7 @@ TEST(MessageBoxesTest, TitleButtonsAndResults) {
   EXPECT_EQ(seen.title, QString::fromUtf8("信息："));
   EXPECT_EQ(seen.text, QString::fromUtf8("手机端已连接"));
   EXPECT_EQ(seen.buttonCount, 1);
+  EXPECT_EQ(seen.buttonTexts, QStringList{QString::fromUtf8("确定")});
 
   AnswerNextBox(press(QMessageBox::Cancel), &seen);
   EXPECT_EQ(boxes.Show("a\r\nb\r\n", MessageButtons::OkCancel, texts::kAddressListTitle),
@@ -65,6 +70,7 @@ TEST(MessageBoxesTest, TitleButtonsAndResults) {
   EXPECT_EQ(seen.title, QString::fromUtf8("在手机上分别输入以下三个IP地址试试看"));
   EXPECT_EQ(seen.text, QStringLiteral("a\nb\n"));
   EXPECT_EQ(seen.buttonCount, 2);
+  EXPECT_EQ(seen.buttonTexts, (QStringList{QString::fromUtf8("确定"), QString::fromUtf8("取消")}));
 
   // Esc is Cancel where there is one, else OK.
   AnswerNextBox(escape, &seen);

@@ -90,6 +90,10 @@ inline constexpr std::string_view kExportOther = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\x
 // Message boxes
 // "信息：" (full-width colon)
 inline constexpr std::string_view kDefaultMessageTitle = "\xD0\xC5\xCF\xA2\xA3\xBA";
+// The buttons of a box that asks, as a Windows box shows them on a Chinese
+// system: "确定", "取消" (Windows draws its own).
+inline constexpr std::string_view kOkButtonCaption = "\xC8\xB7\xB6\xA8";
+inline constexpr std::string_view kCancelButtonCaption = "\xC8\xA1\xCF\xFB";
 // "手机端已连接"
 inline constexpr std::string_view kPhoneConnected = "\xCA\xD6\xBB\xFA\xB6\xCB\xD2\xD1\xC1\xAC\xBD\xD3";
 // "手机端已断开"
