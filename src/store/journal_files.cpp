@@ -43,12 +43,12 @@ namespace {
 // The suffixes of the files beside a journal's database: what follows its
 // name ("-wal", ".import-0", ...).
 std::vector<std::string> FilesBeside(const std::filesystem::path& database) {
-  const std::string stem = Utf8(database.filename());
+  const std::string stem = Utf8Path(database.filename());
   std::vector<std::string> suffixes;
   std::error_code error;
   for (std::filesystem::directory_iterator it(database.parent_path(), error), end;
        !error && it != end; it.increment(error)) {
-    const std::string name = Utf8(it->path().filename());
+    const std::string name = Utf8Path(it->path().filename());
     if (name.size() > stem.size() && name.starts_with(stem) &&
         (name[stem.size()] == '-' || name.compare(stem.size(), 8, ".import-") == 0))
       suffixes.push_back(name.substr(stem.size()));

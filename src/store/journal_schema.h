@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "store/utf8_path.h"
+
 struct sqlite3;
 
 namespace dialer::journal_schema {
@@ -28,10 +30,7 @@ inline constexpr const char* kCreateTables =
     " call_ended INTEGER NOT NULL, started INTEGER NOT NULL);";
 
 // SQLite takes file names in UTF-8 on every platform.
-inline std::string Utf8(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
+using store::Utf8Path;
 
 // The files SQLite keeps beside a database.
 inline std::filesystem::path Beside(const std::filesystem::path& path, const char* suffix) {

@@ -52,11 +52,6 @@ ExportOutcome FailureOfErrno(int error, const std::string& what) {
   return outcome;
 }
 
-std::string Utf8Path(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 std::FILE* OpenForWriting(const std::filesystem::path& path) {
 #if defined(_WIN32)
   return _wfopen(path.c_str(), L"wb");

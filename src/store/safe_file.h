@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/export/results_writer.h"
+#include "store/utf8_path.h"
 
 namespace dialer::store {
 
@@ -36,8 +37,5 @@ ExportOutcome FailureOfErrno(int error, const std::string& what);
 // that file's folder, as a char* path the C library can open (empty: the
 // system's temporary folder).
 std::string TemporaryFolderFor(const std::filesystem::path& path);
-
-// The path as libraries that take char* want it: UTF-8.
-std::string Utf8Path(const std::filesystem::path& path);
 
 }  // namespace dialer::store

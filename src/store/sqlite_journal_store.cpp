@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using journal_schema::Beside;
-using journal_schema::Utf8;
+using journal_schema::Utf8Path;
 
 bool IsJournalName(const fs::path& path) {
-  const std::string name = Utf8(path.filename());
+  const std::string name = Utf8Path(path.filename());
   return name.size() > 11 && name.starts_with("journal-") && name.ends_with(".db");
 }
 
@@ -127,7 +127,7 @@ sqlite3* SqliteJournalStore::OpenEarlier(const fs::path& path, std::string& why)
     return nullptr;
   }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(Utf8(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(Utf8Path(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     why = "cannot be opened: " + Error(db);
     sqlite3_close(db);
     return nullptr;
@@ -178,13 +178,13 @@ std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, const fs::p
         import.firstRow = firstRow;
         if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxJournalBytes ||
             !journal_schema::ReadWholeFile(file, static_cast<std::size_t>(size), import.text)) {
-          why = "has an import text " + Utf8(file) + " that is missing or not " +
+          why = "has an import text " + Utf8Path(file) + " that is missing or not " +
                 std::to_string(size) + " bytes long";
           return false;
         }
         if (journal_schema::TextHash(import.text.data.get(), import.text.size) !=
             static_cast<std::uint64_t>(sqlite3_column_int64(row, 2))) {
-          why = "has a damaged import text " + Utf8(file);
+          why = "has a damaged import text " + Utf8Path(file);
           return false;
         }
         contents.imports.push_back(std::move(import));
@@ -260,7 +260,7 @@ void SqliteJournalStore::SetAsideEarlier(std::string_view why) {
   Release();
   if (path.empty()) return;
   const bool renamed = journal_schema::RenameJournal(path, ".bad");
-  Note("journal " + Utf8(path) + " set aside" + (renamed ? " as .bad" : " (cannot rename it)") +
+  Note("journal " + Utf8Path(path) + " set aside" + (renamed ? " as .bad" : " (cannot rename it)") +
        ": " + std::string(why));
 }
 
@@ -284,13 +284,13 @@ SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
   fs::create_directories(folder_, error);
   const fs::path path = folder_ / SessionName();
   if (error || !CreatePrivateFile(path)) {
-    Note("no journal this session: cannot create a file in " + Utf8(folder_));
+    Note("no journal this session: cannot create a file in " + Utf8Path(folder_));
     return none_;
   }
   sqlite3* db = nullptr;
   char* message = nullptr;
   std::string why;
-  if (sqlite3_open_v2(Utf8(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(Utf8Path(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     why = Error(db);
   } else {
     sqlite3_busy_timeout(db, 0);
@@ -307,7 +307,7 @@ SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
   if (!why.empty()) {
     sqlite3_close(db);
     journal_schema::RemoveJournal(path);
-    Note("no journal this session: " + Utf8(path) + ": " + why);
+    Note("no journal this session: " + Utf8Path(path) + ": " + why);
     return none_;
   }
   session_ = std::make_unique<SqliteSessionJournal>(db, path, diagnostics_);

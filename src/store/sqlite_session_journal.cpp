@@ -49,7 +49,7 @@ void SqliteSessionJournal::Fail(std::string_view what) {
   if (db_ == nullptr) return;
   syncer_.reset();
   if (diagnostics_)
-    diagnostics_("journal " + journal_schema::Utf8(path_) + " " + std::string(what) + ": " +
+    diagnostics_("journal " + journal_schema::Utf8Path(path_) + " " + std::string(what) + ": " +
                  sqlite3_errmsg(db_) + "; the program goes on without a journal");
   for (sqlite3_stmt** statement : {&import_, &cell_, &times_, &place_}) {
     sqlite3_finalize(*statement);
@@ -91,7 +91,7 @@ void SqliteSessionJournal::RecordImport(int firstRow, std::string_view text) {
   // text that is not all there.
   const std::filesystem::path file = journal_schema::ImportFile(path_, firstRow);
   if (!journal_schema::WritePrivateFile(file, text)) {
-    Fail("cannot write an import's text into " + journal_schema::Utf8(file));
+    Fail("cannot write an import's text into " + journal_schema::Utf8Path(file));
     return;
   }
   if (syncer_ != nullptr) syncer_->WrittenBeside(file);

@@ -9,30 +9,17 @@
 #include <QThread>
 
 #include "contract/link_server_contract.h"
+#include "link_event_recorder.h"
 #include "qt/phone_link_server.h"
 
 namespace dialer::contract {
 namespace {
 
-Text Bytes(const QByteArray& bytes) {
-  return Text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 class QtLinkServerDriver final : public LinkServerDriver {
  public:
   std::uint16_t Start(const LinkPolicy& policy) override {
     server_ = std::make_unique<PhoneLinkServer>(policy);
-    PhoneLinkServer* s = server_.get();
-    QObject::connect(s, &PhoneLinkServer::ClientEntered, s, [this](const QByteArray& client) {
-      events.push_back({"entered", Bytes(client), {}});
-    });
-    QObject::connect(s, &PhoneLinkServer::DataArrived, s,
-                     [this](const QByteArray& client, const QByteArray& bytes) {
-                       events.push_back({"data", Bytes(client), Bytes(bytes)});
-                     });
-    QObject::connect(s, &PhoneLinkServer::ClientLeft, s, [this](const QByteArray& client) {
-      events.push_back({"left", Bytes(client), {}});
-    });
+    test::RecordLinkEvents(*server_, events);
     return server_->Listen(0) ? server_->Port() : 0;
   }
 

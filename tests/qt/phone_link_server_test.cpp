@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "link_event_recorder.h"
 #include "phone_link_test_phone.h"
 #include "qt_test_support.h"
 
@@ -19,31 +20,12 @@ namespace {
 using test::TestPhone;
 using test::WaitFor;
 
-// What each event carried.
-struct Event {
-  std::string kind;
-  Text client;
-  Text data;
-};
-
-Text Bytes(const QByteArray& bytes) {
-  return Text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+using Event = contract::LinkEvent;
 
 struct ServerFixture {
   ServerFixture() {
     server->Listen(0);
-    PhoneLinkServer* s = server.get();
-    QObject::connect(s, &PhoneLinkServer::ClientEntered, s, [this](const QByteArray& client) {
-      events.push_back({"entered", Bytes(client), {}});
-    });
-    QObject::connect(s, &PhoneLinkServer::DataArrived, s,
-                     [this](const QByteArray& client, const QByteArray& bytes) {
-                       events.push_back({"data", Bytes(client), Bytes(bytes)});
-                     });
-    QObject::connect(s, &PhoneLinkServer::ClientLeft, s, [this](const QByteArray& client) {
-      events.push_back({"left", Bytes(client), {}});
-    });
+    test::RecordLinkEvents(*server, events);
   }
   std::size_t Count(const std::string& kind) const {
     std::size_t n = 0;
@@ -66,13 +48,13 @@ TEST(PhoneLinkServerTest, EventsNameTheConnectionAndCarryTheBytes) {
   ASSERT_TRUE(f.WaitFor("entered", 1));
   const Text client = phone.ClientAddress();
   EXPECT_EQ(f.events[0].client, client);
-  EXPECT_EQ(f.events[0].data, "");
+  EXPECT_EQ(f.events[0].bytes, "");
   EXPECT_EQ(f.server->ConnectionCount(), 1u);
 
   phone.Send(std::string("ZZ\0\xB2;", 5));
   ASSERT_TRUE(f.WaitFor("data", 1));
   EXPECT_EQ(f.events[1].client, client);
-  EXPECT_EQ(f.events[1].data, std::string("ZZ\0\xB2;", 5));  // every byte, zero included
+  EXPECT_EQ(f.events[1].bytes, std::string("ZZ\0\xB2;", 5));  // every byte, zero included
 
   phone.Disconnect();
   ASSERT_TRUE(f.WaitFor("left", 1));
@@ -115,9 +97,9 @@ TEST(PhoneLinkServerTest, TwoConnectionsAreTwoClients) {
   second.Send("B");
   ASSERT_TRUE(f.WaitFor("data", 2));
   EXPECT_EQ(f.events[2].client, first.ClientAddress());
-  EXPECT_EQ(f.events[2].data, "A");
+  EXPECT_EQ(f.events[2].bytes, "A");
   EXPECT_EQ(f.events[3].client, second.ClientAddress());
-  EXPECT_EQ(f.events[3].data, "B");
+  EXPECT_EQ(f.events[3].bytes, "B");
 
   EXPECT_TRUE(f.server->SendToClient(first.ClientAddress(), "1"));
   EXPECT_TRUE(f.server->SendToClient(second.ClientAddress(), "2"));
