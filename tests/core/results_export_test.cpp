@@ -40,8 +40,9 @@ class FakeWriter final : public ResultsWriter {
     for (int i = 0; i < table.RowCount(); ++i) table.FillRow(i, written.rows.emplace_back());
     std::unique_lock lock(mutex_);
     writes_.push_back(std::move(written));
-    std::stop_callback wake(stop, [this] { released_.notify_all(); });
-    released_.wait(lock, [&] { return !holdOpen || stop.stop_requested(); });
+    // Waits with the stop token: a stop between the check and the wait is
+    // not lost (a callback notifying without the mutex could be).
+    released_.wait(lock, stop, [&] { return !holdOpen; });
     return stop.stop_requested() ? ExportOutcome{ExportFailure::Stopped, "stopped"} : outcome;
   }
   void Release() {
@@ -56,7 +57,7 @@ class FakeWriter final : public ResultsWriter {
 
  private:
   std::mutex mutex_;
-  std::condition_variable released_;
+  std::condition_variable_any released_;
   std::vector<Written> writes_;
 };
 

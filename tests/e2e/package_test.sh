@@ -24,5 +24,6 @@ for dep in libqt6widgets6 libqt6network6 libqt6gui6 libqt6core6 fonts-wqy-microh
 done
 # Nothing from the build machine's development packages may be required.
 if grep -qE -- '-dev\b' <<<"$depends"; then echo "Depends names a -dev package"; fail=1; fi
-desktop-file-validate "$work/root/usr/share/applications/batch-dialer.desktop" 2>/dev/null || true
+desktop-file-validate "$work/root/usr/share/applications/batch-dialer.desktop" ||
+  { echo "the .desktop file does not validate"; fail=1; }
 exit $fail

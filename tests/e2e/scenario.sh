@@ -47,7 +47,14 @@ fail() {
   exit 1
 }
 
-not_seen() { echo "  (not seen by this driver: $*)"; }
+# A check the driver cannot make on this platform is said to be skipped, with
+# why, and counted; the walk's last line names every one of them.
+skipped_checks=()
+current_step=""
+not_seen() {
+  echo "  SKIPPED: $current_step: $*, because this platform's driver cannot read it"
+  skipped_checks+=("$current_step: $*")
+}
 
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
@@ -164,6 +171,9 @@ focus_on() {
 }
 step_test_dial() {
   drv_click "${number_edit[@]}"
+  local status=0
+  drv_focus_on 编辑框_号码 || status=$?
+  [ $status != 2 ] || not_seen "which control has the focus"
   # A click that comes while the window is being activated can be lost.
   if ! wait_for 3 focus_on 编辑框_号码; then
     echo "  (the click on 编辑框_号码 went unseen: clicking again)"
@@ -397,7 +407,11 @@ step_export_to() {
 # left behind.
 step_export_refused() {
   mkdir -p "$work/locked"
-  chattr +i "$work/locked" || { not_seen "a folder that refuses files (chattr)"; return 0; }
+  if ! chattr +i "$work/locked" 2>/dev/null; then
+    echo "  SKIPPED: $current_step: the whole step, because this file system cannot make a folder refuse files (chattr +i)"
+    skipped_checks+=("$current_step: a folder that refuses files")
+    return 0
+  fi
   choose_export locked/results.csv
   local box_seen=0
   wait_for 30 has_box "信息：" && box_seen=1
@@ -512,9 +526,14 @@ run_scenario() {
   while read -r step args; do
     [ -n "$step" ] || continue
     echo "step: $step $args"
+    current_step="$step${args:+ $args}"
     # shellcheck disable=SC2086  # the arguments are words
     "step_$step" $args
   done <<<"$1"
+  if [ ${#skipped_checks[@]} -gt 0 ]; then
+    echo "checks SKIPPED on this platform (${#skipped_checks[@]}):"
+    printf '  %s\n' "${skipped_checks[@]}"
+  fi
 }
 
 stop_scenario_processes() {
