@@ -20,7 +20,7 @@ ExportOutcome FileResultsWriter::Write(const ResultsTable& table, const std::fil
     return outcome;
   }
   outcome = format == ExportFormat::Csv ? store::WriteCsv(table, temporary, stop)
-                                        : store::WriteXlsx(table, temporary, stop);
+                                        : store::WriteXlsx(table, temporary, stop, xlsxRowsPerSheet_);
   if (outcome.failure == ExportFailure::None && stop.stop_requested())
     outcome = ExportOutcome{ExportFailure::Stopped, "stopped"};
   if (outcome.failure == ExportFailure::None) store::ReplaceWith(temporary, path, outcome);

@@ -110,7 +110,7 @@ ExportOutcome LibraryFailure(lxw_error error, int systemError, const std::string
 }  // namespace
 
 ExportOutcome WriteXlsx(const ResultsTable& table, const std::filesystem::path& path,
-                        const std::stop_token& stop) {
+                        const std::stop_token& stop, int rowsPerSheet) {
   const std::string name = Utf8Path(path);
   Workbook book(name, TemporaryFolderFor(path));
   if (!book.Opened()) return ExportOutcome{ExportFailure::Other, "xlsx workbook " + name};
@@ -120,7 +120,7 @@ ExportOutcome WriteXlsx(const ResultsTable& table, const std::filesystem::path& 
   for (int i = 0; i < table.RowCount() && error == LXW_NO_ERROR; ++i) {
     if ((i & 0xFFF) == 0 && stop.stop_requested())
       return ExportOutcome{ExportFailure::Stopped, "stopped"};
-    if (i % kXlsxRowsPerSheet == 0) error = book.NewSheet(table.Header());
+    if (i % rowsPerSheet == 0) error = book.NewSheet(table.Header());
     if (error != LXW_NO_ERROR) break;
     table.FillRow(i, row);
     error = book.WriteRow(row);

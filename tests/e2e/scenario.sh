@@ -36,6 +36,9 @@
 # screen there.
 
 scenario_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The program's batch ticks this often in a walk (its own period is a second):
+# the drivers pass it on as BATCH_DIALER_TICK_MS.
+export BATCH_DIALER_TICK_MS=200
 phone_pid=""
 program_pid=""
 main=""
@@ -289,7 +292,8 @@ step_row_shown_selected() {
 
 # The dial commands the phones received, in order, are exactly these.
 step_dials() {
-  sleep 1.5  # a tick or more after the last call: nothing else may be dialled
+  # A few ticks after the last call: nothing else may be dialled.
+  sleep "$(awk -v ms="$BATCH_DIALER_TICK_MS" 'BEGIN { print 4 * ms / 1000 }')"
   local dials expected
   dials=$(cat "$work/earlier-phones.log" "$work/phone.log" 2>/dev/null | grep '^dial' || true)
   expected=$(printf 'dial %s\n' "$@")

@@ -25,6 +25,10 @@ using namespace std::chrono_literals;
 
 class BatchDialingLoopbackTest : public testing::Test {
  protected:
+  // The batch ticks this fast here; the program's own period is tested in
+  // batch_buttons_test.
+  static constexpr int kTickMs = 100;
+
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     const QString path = dir_.filePath(QStringLiteral("numbers.txt"));
@@ -34,6 +38,7 @@ class BatchDialingLoopbackTest : public testing::Test {
     file.close();
     QtProgramOptions options;
     options.openFileDialog = [path](QWidget*, const QString&) { return path; };
+    options.tickPeriodMs = kTickMs;
     fixture_ = std::make_unique<ProgramFixture>(std::move(options));
     phone_ = std::make_unique<TestPhone>(fixture_->Port());
     ASSERT_TRUE(phone_->WaitConnected());
@@ -55,9 +60,9 @@ class BatchDialingLoopbackTest : public testing::Test {
     return WaitFor([&] { return phone_->Received().size() >= expected.size(); }, timeout) &&
            phone_->Received() == expected;
   }
-  // Nothing more arrives for a while (more than two ticks).
+  // Nothing more arrives for a while (several ticks).
   bool StaysAt(const Text& expected) {
-    WaitFor([] { return false; }, 2500ms);
+    WaitFor([] { return false; }, std::chrono::milliseconds(5 * kTickMs));
     return phone_->Received() == expected;
   }
   void PlayCall() {

@@ -83,6 +83,19 @@ def check_csv(path, want, failures):
     check("csv rows", len(rows) - 1, len(want), failures)
 
 
+def check_sheets(path, want, per_sheet, failures):
+    book = openpyxl.load_workbook(path, read_only=True)
+    sheets = book.worksheets
+    check("split sheets", len(sheets), -(-len(want) // per_sheet), failures)
+    rows = []
+    for number, sheet in enumerate(sheets, start=1):
+        got = list(sheet.iter_rows(values_only=True))
+        check(f"split sheet {number} header", list(got[0]), HEADER, failures)
+        check(f"split sheet {number} rows", len(got) - 1 <= per_sheet, True, failures)
+        rows += [r[0] for r in got[1:]]
+    check("split serials", rows, [w[0] for w in want], failures)
+
+
 def check_large(path, failures):
     book = openpyxl.load_workbook(path, read_only=True)
     check("large sheets", len(book.worksheets), 2, failures)
@@ -104,8 +117,9 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="batch-dialer-export-") as folder:
         env = dict(os.environ, DIALER_EXPORT_CHECK_DIR=folder)
-        wanted = "ResultsRoundTrip.Large*" if args.large else "ResultsRoundTrip.TheTable*"
-        command = args.launcher.replace(";", " ").split() + [args.store_tests, f"--gtest_filter={wanted}"]
+        wanted = "ResultsRoundTrip.DISABLED_Large*" if args.large else "ResultsRoundTrip.TheTable*"
+        command = args.launcher.replace(";", " ").split() + [
+            args.store_tests, f"--gtest_filter={wanted}", "--gtest_also_run_disabled_tests"]
         if args.launcher:
             # The Windows program sees the folder through wine's Z: drive.
             env["DIALER_EXPORT_CHECK_DIR"] = "Z:" + folder.replace("/", "\\")
@@ -117,6 +131,7 @@ def main():
                                                 encoding="utf-8")))
             check_xlsx(os.path.join(folder, "拨号结果_cases.xlsx"), want, failures)
             check_csv(os.path.join(folder, "拨号结果_cases.csv"), want, failures)
+            check_sheets(os.path.join(folder, "sheets.xlsx"), want, 3, failures)
         leftovers = [n for n in os.listdir(folder) if n.endswith(".part")]
         check("temporary files left", leftovers, [], failures)
     for failure in failures:

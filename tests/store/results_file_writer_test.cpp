@@ -98,8 +98,8 @@ void WriteExpected(const std::filesystem::path& file) {
 
 ExportOutcome Write(const std::shared_ptr<const ResultsSnapshot>& snapshot,
                     const std::filesystem::path& path, ExportFormat format,
-                    std::stop_token stop = {}) {
-  FileResultsWriter writer;
+                    std::stop_token stop = {}, int rowsPerSheet = store::kXlsxRowsPerSheet) {
+  FileResultsWriter writer(rowsPerSheet);
   return writer.Write(ResultsTable(snapshot, test::DecodeGbkPairs), path, format, stop);
 }
 
@@ -139,10 +139,17 @@ TEST(ResultsRoundTrip, TheTableOfCasesToBothFormats) {
         Write(snapshot, path, path.extension() == ".csv" ? ExportFormat::Csv : ExportFormat::Xlsx);
     EXPECT_EQ(outcome.failure, ExportFailure::None) << outcome.detail;
   }
+  // The same table in sheets of three rows: the reader finds every sheet
+  // with the header and the rows going on where the sheet before stopped.
+  const ExportOutcome split = Write(snapshot, folder / "sheets.xlsx", ExportFormat::Xlsx, {}, 3);
+  EXPECT_EQ(split.failure, ExportFailure::None) << split.detail;
   WriteExpected(folder / "expected.json");
 }
 
-TEST(ResultsRoundTrip, LargeAListLongerThanASheetGoesOnOnTheNext) {
+// Excel's own sheet size, written once and read back by ResultsReadBackLarge
+// (read_back_results.py --large runs it); the split itself is seen on sheets
+// of three rows above, on both platforms.
+TEST(ResultsRoundTrip, DISABLED_LargeAListLongerThanExcelsSheetGoesOnOnTheNext) {
   RowStore rows;
   std::string text;
   for (int i = 0; i < store::kXlsxRowsPerSheet + 3; ++i)

@@ -22,10 +22,25 @@ export DISPLAY
 source "$here/../e2e/scenario.sh"
 # A wine program shrugs off SIGTERM.
 kill_signal=KILL
-trap 'stop_scenario_processes; rm -rf "$work"' EXIT
+trap 'stop_scenario_processes; exec 7>&- 8<&-; rm -rf "$work"' EXIT
 [ -x "$bin_dir/phone-sim" ] || fail "no $bin_dir/phone-sim: build the Linux program first"
 
-probe() { "${wine_run[@]}" "$win_bin/win-probe.exe" "$@"; }
+# One win-probe.exe answers the whole walk's questions through two pipes.
+mkfifo "$work/probe.in" "$work/probe.out"
+"${wine_run[@]}" "$win_bin/win-probe.exe" serve <"$work/probe.in" >"$work/probe.out" 2>/dev/null &
+exec 7>"$work/probe.in" 8<"$work/probe.out"
+probe() {
+  printf '%s\n' "$*" >&7
+  local line
+  while IFS= read -r line <&8; do
+    case "$line" in
+      "end "*) return "${line#end }" ;;
+      *) printf '%s\n' "$line" ;;
+    esac
+  done
+  echo "win-probe stopped answering" >&2
+  return 1
+}
 
 # Wine names its X windows' class after the program file; titles are read
 # from _NET_WM_NAME, since a search by a Chinese name finds nothing.

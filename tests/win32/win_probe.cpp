@@ -17,6 +17,8 @@
 //                       holds it), else 0
 //   boxes               per visible dialog box (message boxes, the file
 //                       dialog): title, then the texts of its static controls
+//   serve               answers the commands above read from stdin, one a
+//                       line, each answer ended by a line "end STATUS"
 //
 // Exits with 1 when the main window is not there, 2 for a bad command line.
 #include <windows.h>
@@ -186,12 +188,10 @@ void PrintBoxes() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Lines end in LF alone, as the scripts that read them expect.
-  _setmode(_fileno(stdout), _O_BINARY);
-  const std::string command = argc > 1 ? argv[1] : "";
+// One command's answer; its exit status.
+int Answer(const std::vector<std::string>& args) {
+  const std::string command = args.empty() ? "" : args[0];
+  const std::size_t argc = args.size() + 1;
   if (command == "boxes") {
     PrintBoxes();
     return 0;
@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
   HWND window = FindWindowW(kMainWindowClass, nullptr);
   if (window == nullptr) return 1;
   HWND list = GetDlgItem(window, kListId);
+  const auto number = [&args](std::size_t i) { return std::atoi(args[i].c_str()); };
 
   if (command == "window") {
     RECT outer{};
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
   } else if (command == "controls") {
     PrintControls(window);
   } else if (command == "point" && argc == 3) {
-    HWND control = GetDlgItem(window, std::atoi(argv[2]));
+    HWND control = GetDlgItem(window, number(1));
     if (control == nullptr) return 2;
     RECT rect{};
     GetClientRect(control, &rect);
@@ -222,9 +223,9 @@ int main(int argc, char** argv) {
   } else if (command == "rows") {
     Print({Num(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0))});
   } else if (command == "cell" && argc == 4) {
-    Print({Utf8(CellText(list, std::atoi(argv[2]), std::atoi(argv[3])))});
+    Print({Utf8(CellText(list, number(1), number(2)))});
   } else if (command == "row-point" && argc == 3) {
-    const RECT rect = RowRect(list, std::atoi(argv[2]));
+    const RECT rect = RowRect(list, number(1));
     PrintPoint(list, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
   } else if (command == "selected") {
     Print({Num(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))});
@@ -238,8 +239,42 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: win-probe window|controls|point ID|rows|cell ROW COLUMN|"
-                 "row-point ROW|selected|enabled|focus|boxes\n");
+                 "row-point ROW|selected|enabled|focus|boxes|serve\n");
     return 2;
   }
   return 0;
+}
+
+// Answers commands read from stdin, one a line, until it ends; each answer is
+// followed by a line "end STATUS". One wine process serves a whole walk: a
+// wine start per question costs more than the question.
+int Serve() {
+  char line[4096];
+  while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    std::vector<std::string> args;
+    std::string word;
+    for (const char* c = line; *c != '\0'; ++c) {
+      if (*c == ' ' || *c == '\t' || *c == '\r' || *c == '\n') {
+        if (!word.empty()) args.push_back(std::move(word));
+        word.clear();
+      } else {
+        word += *c;
+      }
+    }
+    if (!word.empty()) args.push_back(std::move(word));
+    const int status = Answer(args);
+    std::printf("end %d\n", status);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Lines end in LF alone, as the scripts that read them expect.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+  if (argc == 2 && std::string(argv[1]) == "serve") return Serve();
+  return Answer(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -171,7 +171,7 @@ void DialerProgram::SetTimerPeriod(int milliseconds) {
   frontEnd_.SetTimerPeriod(milliseconds);
 }
 
-void DialerProgram::OnStartClicked() { SetTimerPeriod(kTickPeriodMs); }
+void DialerProgram::OnStartClicked() { SetTimerPeriod(tickPeriod_); }
 
 void DialerProgram::OnStopClicked() { SetTimerPeriod(0); }
 

@@ -100,6 +100,10 @@ class DialerProgram {
   std::int32_t RowCursor() const { return dialer_.RowCursor(); }
   long long CallEnds() const { return tracker_.CallEnds(); }
   int TimerPeriod() const { return timerPeriod_; }
+  // A test seam: the batch ticks at this period instead of kTickPeriodMs, so
+  // that a test of "nothing happens for a few ticks" waits milliseconds. Set
+  // before the batch starts; the program itself never calls it.
+  void SetTickPeriodForTests(int milliseconds) { tickPeriod_ = milliseconds; }
   // The file the open dialog gave last (empty before), which it starts at.
   const std::filesystem::path& LastChosenFile() const { return lastChosenFile_; }
   // The folder of the file imported last, through the dialog or a drop.
@@ -192,6 +196,7 @@ class DialerProgram {
   LatestDial latestDial_;
   LinkBox linkBox_;
   int timerPeriod_ = 0;
+  int tickPeriod_ = kTickPeriodMs;
   std::filesystem::path lastChosenFile_;
   std::filesystem::path importFolder_;
   // Where the list last showed the batch's place: the row dialled last, or a

@@ -39,6 +39,9 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // Tests and probes keep the program's files out of the user's home.
   const QByteArray dataFolder = qgetenv("BATCH_DIALER_DATA_DIR");
   if (!dataFolder.isEmpty()) options.dataFolder = dataFolder.toStdString();
+  // Walks on a display tick faster, so that "nothing more is dialled" takes
+  // a few short ticks to see.
+  options.tickPeriodMs = qEnvironmentVariableIntValue("BATCH_DIALER_TICK_MS");
   std::unique_ptr<QtProgram> program;
   try {
     program = std::make_unique<QtProgram>(std::move(options));

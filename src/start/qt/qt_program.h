@@ -37,6 +37,8 @@ struct QtProgramOptions {
   std::filesystem::path dataFolder;
   // Runs at the end of the exit step.
   std::function<void()> onExitStep;
+  // 0: the batch's own tick period.
+  int tickPeriodMs = 0;
 };
 
 class QtProgram {

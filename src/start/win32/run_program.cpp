@@ -6,6 +6,7 @@
 // after windows.h
 #include <commctrl.h>
 
+#include <cwchar>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -92,6 +93,11 @@ int RunProgram(HINSTANCE instance, const ProgramHooks& hooks) {
   options.port = hooks.port;
   options.onExitStep = hooks.onExitStep;
   options.frontEnd.dataFolder = DataFolderFromEnvironment();
+  // Walks tick faster, so that "nothing more is dialled" takes a few short
+  // ticks to see.
+  wchar_t tick[16]{};
+  if (GetEnvironmentVariableW(L"BATCH_DIALER_TICK_MS", tick, 16) > 0)
+    options.tickPeriodMs = static_cast<int>(std::wcstol(tick, nullptr, 10));
   std::unique_ptr<Win32Program> program;
   try {
     program = std::make_unique<Win32Program>(instance, diagnostics, failed, std::move(options));

@@ -19,6 +19,7 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
       exitStep_(core_, std::move(options.onExitStep)),
       commands_(window_, core_, shell_, diagnostics) {
   core_.UseResultsWriter(resultsWriter_);
+  if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
   LinkPolicy link = kLinkPolicy;
   link.port = options.port;
   if (!window_.Create(core_.Rows(), *this, *this, link))

@@ -30,6 +30,8 @@ struct Win32ProgramOptions {
   FrontEndSeams frontEnd;
   // Runs at the end of the exit step.
   std::function<void()> onExitStep;
+  // 0: the batch's own tick period.
+  int tickPeriodMs = 0;
 };
 
 class Win32Program final : private WindowEvents, private LinkEvents {
