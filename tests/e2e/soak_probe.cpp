@@ -4,7 +4,8 @@
 // the standard widget API.
 //
 //   soak_probe soak --sim PATH --calls N [--seed S] [--kinds LIST]
-//              [--ring-ms N] [--talk-ms N] [--no-blank-rows] [--stall-s N] [--log FILE]
+//              [--ring-ms N] [--talk-ms N] [--tick-ms N] [--no-blank-rows] [--stall-s N]
+//              [--log FILE]
 //     Drops a number file with blank rows (CR LF) on the window, presses
 //     按钮4 and lets the phone play N calls in chaos mode. Then checks that
 //     every number reached the phone exactly once and in order, that blank
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -67,6 +69,9 @@ struct Settings {
   QString kinds = QStringLiteral("all");
   int ringMs = 60;
   int talkMs = 60;
+  // The batch's tick: the program's own second would make a soak of 30
+  // calls take a minute of waiting.
+  int tickMs = 100;
   bool blankRows = true;
   int stallSeconds = 20;
   QString log;
@@ -114,6 +119,8 @@ Settings ParseSettings(int argc, char** argv) {
       s.ringMs = value.toInt();
     else if (option == "--talk-ms")
       s.talkMs = value.toInt();
+    else if (option == "--tick-ms")
+      s.tickMs = value.toInt();
     else if (option == "--stall-s")
       s.stallSeconds = value.toInt();
     else if (option == "--log")
@@ -395,7 +402,9 @@ class Soak : public QObject {
   void Settle() {
     WhenTrue(
         this, [this] { return AllEndedRowsDone(); }, 5000,
-        [this](bool) { QTimer::singleShot(1500, this, [this] { Finish(); }); });
+        [this](bool) {
+          QTimer::singleShot(std::max(300, 4 * settings_.tickMs), this, [this] { Finish(); });
+        });
   }
 
   // Numbers whose call the phone played to its end, in order.
@@ -629,6 +638,7 @@ int main(int argc, char** argv) {
   // A journal folder of its own: a run that failed half way offers nothing here.
   QTemporaryDir journals;
   qputenv("BATCH_DIALER_DATA_DIR", journals.path().toUtf8());
+  qputenv("BATCH_DIALER_TICK_MS", QByteArray::number(settings.tickMs));
   hooks.afterShow = [&](dialer::MainWindow& mainWindow) {
     QWidget& window = mainWindow;
     if (settings.mode == "soak")
