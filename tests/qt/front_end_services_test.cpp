@@ -1,5 +1,5 @@
 // What the front end does for the program beyond the window's fixed parts:
-// showing a row, the save dialog, the data folder.
+// showing a row, the save dialog, the data folder, files and local time.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <string>
 
 #include "common/recording_journal.h"
@@ -142,6 +145,27 @@ TEST(QtFrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
     ProgramFixture f(std::move(options));
     EXPECT_EQ(f.program->FrontEndForTests().DataFolder(), std::filesystem::path());
   }
+}
+
+TEST(QtFrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {
+  test::TempDir dir;
+  // A name the system's narrow code page may not hold.
+  const std::filesystem::path named =
+      dir.Path() / std::filesystem::path(u8"\u53F7\u7801 \u00E9.txt");
+  std::ofstream(named, std::ios::binary) << "13800138000";
+  ProgramFixture f;
+  FrontEnd& front = f.program->FrontEndForTests();
+  const FileHandle file = front.OpenForReading(named);
+  ASSERT_TRUE(file);
+  char bytes[16] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file.get()), 11u);
+  EXPECT_EQ(std::string(bytes), "13800138000");
+  EXPECT_FALSE(front.OpenForReading(dir.Path() / "missing.txt"));
+
+  constexpr std::int64_t kMoment = 1700000000;
+  std::optional<std::tm> local = front.LocalTime(kMoment);
+  ASSERT_TRUE(local);
+  EXPECT_EQ(std::mktime(&*local), kMoment);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The Windows front end's services on a real window under the session's
-// display: showing a row, the save dialog's seam, the data folder.
+// display: showing a row, the save dialog's seam, the data folder, files and
+// local time.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <string>
 
 #include "common/temp_dir.h"
@@ -73,6 +77,27 @@ TEST(Win32FrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
     ProgramFixture f(std::move(options));
     EXPECT_EQ(f.Front().DataFolder(), std::filesystem::path());
   }
+}
+
+TEST(Win32FrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {
+  test::TempDir dir;
+  // A name the system's narrow code page may not hold.
+  const std::filesystem::path named =
+      dir.Path() / std::filesystem::path(u8"\u53F7\u7801 \u00E9.txt");
+  std::ofstream(named, std::ios::binary) << "13800138000";
+  ProgramFixture f;
+  FrontEnd& front = f.Front();
+  const FileHandle file = front.OpenForReading(named);
+  ASSERT_TRUE(file);
+  char bytes[16] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file.get()), 11u);
+  EXPECT_EQ(std::string(bytes), "13800138000");
+  EXPECT_FALSE(front.OpenForReading(dir.Path() / "missing.txt"));
+
+  constexpr std::int64_t kMoment = 1700000000;
+  std::optional<std::tm> local = front.LocalTime(kMoment);
+  ASSERT_TRUE(local);
+  EXPECT_EQ(std::mktime(&*local), kMoment);
 }
 
 }  // namespace
