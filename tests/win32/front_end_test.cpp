@@ -81,9 +81,9 @@ TEST(Win32FrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
 
 TEST(Win32FrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {
   test::TempDir dir;
-  // A name the system's narrow code page may not hold.
+  // A name the narrow code page cannot hold: GBK has no Hangul.
   const std::filesystem::path named =
-      dir.Path() / std::filesystem::path(u8"\u53F7\u7801 \u00E9.txt");
+      dir.Path() / std::filesystem::path(u8"\u53F7\u7801 \uD55C.txt");
   std::ofstream(named, std::ios::binary) << "13800138000";
   ProgramFixture f;
   FrontEnd& front = f.Front();
