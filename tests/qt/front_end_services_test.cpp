@@ -11,13 +11,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <string>
 
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
+#include "contract/file_and_time_contract.h"
 #include "number_list_test_support.h"
 #include "qt/save_file_dialog.h"
 #include "qt_test_support.h"
@@ -148,24 +146,8 @@ TEST(QtFrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
 }
 
 TEST(QtFrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {
-  test::TempDir dir;
-  // A name the narrow code page cannot hold: GBK has no Hangul.
-  const std::filesystem::path named =
-      dir.Path() / std::filesystem::path(u8"\u53F7\u7801 \uD55C.txt");
-  std::ofstream(named, std::ios::binary) << "13800138000";
   ProgramFixture f;
-  FrontEnd& front = f.program->FrontEndForTests();
-  const FileHandle file = front.OpenForReading(named);
-  ASSERT_TRUE(file);
-  char bytes[16] = {};
-  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file.get()), 11u);
-  EXPECT_EQ(std::string(bytes), "13800138000");
-  EXPECT_FALSE(front.OpenForReading(dir.Path() / "missing.txt"));
-
-  constexpr std::int64_t kMoment = 1700000000;
-  std::optional<std::tm> local = front.LocalTime(kMoment);
-  ASSERT_TRUE(local);
-  EXPECT_EQ(std::mktime(&*local), kMoment);
+  contract::ExpectFilesOpenByAnyNameAndLocalTime(f.program->FrontEndForTests());
 }
 
 }  // namespace
