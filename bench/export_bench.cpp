@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/platform_calls.h"
 #include "core/export/results_table.h"
 #include "core/numbers/row_store.h"
 #include "store/results_file_writer.h"
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     snapshot = std::make_shared<const dialer::ResultsSnapshot>(list, times);
     snapshotTimes.push_back(Seconds(start));
   }
-  const dialer::ResultsTable table(snapshot, DecodeForBench);
+  const dialer::ResultsTable table(snapshot, DecodeForBench, dialer::test::LocalTime);
   dialer::FileResultsWriter writer;
 
   const auto timeWrite = [&](ExportFormat format, const char* name, int runs) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "common/platform_calls.h"
 #include "common/process_status.h"
 #include "core/numbers/row_store.h"
 #include "core/program/front_end.h"
@@ -126,7 +127,7 @@ void ImportIntoStore(benchmark::State& state) {
   double bytesPerRow = 0;
   for (auto _ : state) {
     RowStore store;
-    ImportNumberFile(store, path, nullptr);
+    ImportNumberFile(store, path, test::OpenForReading, nullptr);
     state.PauseTiming();
     const auto fileBytes = static_cast<double>(std::filesystem::file_size(path));
     bytesPerRow = (static_cast<double>(store.HeldBytes()) - fileBytes) / store.RowCount();

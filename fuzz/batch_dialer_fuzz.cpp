@@ -53,7 +53,7 @@ class Harness {
     const int cursor = dialer_.RowCursor();
     if (cursor < 0 || cursor > list_.RowCount()) std::abort();
     const int dialled = static_cast<int>(dialledRows_.size());
-    if (dialer_.BatchStarted() != (dialled > 0 ? 1 : 0)) std::abort();
+    if (dialer_.BatchStarted() != (dialled > 0)) std::abort();
     if (chosen_) {
       // Not dialled yet: the chosen row waits, nothing before it is owed a mark.
       if (!dialer_.DialOwed() || cursor != *chosen_ || marked_ != dialled) std::abort();
@@ -114,7 +114,7 @@ class Harness {
   }
   // The connection that took the latest dial closed before it said a word.
   void LoseLatestDial() {
-    if (dialer_.BatchStarted() != 0 && !dialer_.DialOwed()) lost_ = true;
+    if (dialer_.BatchStarted() && !dialer_.DialOwed()) lost_ = true;
     dialer_.RedialLatest();
   }
 
@@ -164,7 +164,7 @@ class Harness {
     if (tickInsideSend_) {
       tickInsideSend_ = false;
       const int cursor = dialer_.RowCursor();
-      const int started = dialer_.BatchStarted();
+      const bool started = dialer_.BatchStarted();
       dialer_.Tick(tracker_.CallEnds(), list_, send_);
       if (dialer_.RowCursor() != cursor || dialer_.BatchStarted() != started) std::abort();
     }

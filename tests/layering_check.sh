@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Which layer may include what. The core includes the C++ standard library and
 # its own headers, nothing else: no toolkit, no operating system header, no
-# front end, no start-up, no store. A front end includes nothing of the other one
+# front end, no start-up, no store; and it never asks which platform it is
+# built for (it reaches the platform through PlatformServices). A front end includes nothing of the other one
 # nor of a store; a store includes the core, SQLite and a few file calls only.
 # Usage: tests/layering_check.sh SRC_DIR   (exit 1 and a line per fault)
 set -euo pipefail
@@ -66,6 +67,13 @@ while IFS=: read -r file line kind name; do
   esac
 done < <(includes_under "$src/core")
 
+# A platform choice in the core: a conditional on a platform's or compiler's macro.
+while IFS= read -r hit; do
+  fault "${hit%%:*}:$(cut -d: -f2 <<<"$hit")" "core chooses a platform: $(cut -d: -f3- <<<"$hit" | sed -E 's/^[[:space:]]+//')"
+done < <(cd "$src" && find core -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \
+  -o -name '*.inc' \) -print0 | sort -z |
+  xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif|elifdef|elifndef)\b.*(_WIN32|_WIN64|__linux__|__APPLE__|_MSC_VER|__MINGW)' || true)
+
 check_front_end() {
   local self=$1 other=$2
   while IFS=: read -r file line kind name; do
@@ -103,7 +111,7 @@ while IFS=: read -r file line kind name; do
 done < <(includes_under "$src/store")
 
 if [ "$faults" -gt 0 ]; then
-  echo "layering check: $faults include(s) out of place"
+  echo "layering check: $faults fault(s): includes out of place or platform choices in the core"
   exit 1
 fi
 echo "layering check: every include in its place"

@@ -9,16 +9,12 @@
 #include "core/link/link_policy.h"
 
 namespace dialer {
-namespace {
 
-// Linux lets us choose how many probes it sends; three are enough.
-constexpr int kProbes = 3;
-
-}  // namespace
-
-void WatchForDeadPeer(QTcpSocket& socket, int seconds) {
+void WatchForDeadPeer(QTcpSocket& socket, const LinkPolicy& policy) {
   socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-  const KeepAliveTimings timings = KeepAliveFor(seconds, kProbes);
+  const int seconds = policy.deadPeerSeconds;
+  // Linux lets us choose how many probes it sends.
+  const KeepAliveTimings timings = KeepAliveFor(seconds, policy.keepAliveProbes);
   const int fd = static_cast<int>(socket.socketDescriptor());
   const auto set = [fd](int level, int option, int value) {
     setsockopt(fd, level, option, &value, sizeof value);

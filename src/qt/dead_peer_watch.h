@@ -7,10 +7,12 @@ class QTcpSocket;
 
 namespace dialer {
 
-// After about `seconds` of a dead peer the socket fails and reports
+struct LinkPolicy;
+
+// After about the policy's deadPeerSeconds of a dead peer the socket fails and reports
 // disconnected: silence answered by no keepalive probe, or sent bytes left
 // unacknowledged. Best effort: a system that does not let us set the timings
 // keeps its own, much longer ones.
-void WatchForDeadPeer(QTcpSocket& socket, int seconds);
+void WatchForDeadPeer(QTcpSocket& socket, const LinkPolicy& policy);
 
 }  // namespace dialer

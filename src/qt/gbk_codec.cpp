@@ -2,18 +2,18 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <algorithm>
 
 #include "core/text/fixed_texts.h"
+#include "core/text/gbk.h"
 
 namespace dialer {
 
-// True when the text ends in a lead byte (0x81 to 0xFE) that has no byte
-// after it to complete its character.
+// True when the text ends in a GBK lead byte that has no byte after it to
+// complete its character.
 static bool EndsInLeadByte(std::string_view gbk) {
   for (std::size_t i = 0; i < gbk.size(); ++i) {
     const auto byte = static_cast<unsigned char>(gbk[i]);
-    if (byte < 0x81 || byte == 0xFF) continue;
+    if (!IsGbkLeadByte(byte)) continue;
     if (i + 1 == gbk.size()) return true;
     ++i;
   }
@@ -49,8 +49,9 @@ void AppendOneByOne(QStringEncoder& encoder, std::u16string_view text, Text& res
     encoder.resetState();
     const QByteArray bytes = encoder.encode(one);
     // ICU substitutes 0x1A for an unmappable character; a real GBK character
-    // is always two bytes from 0x81 up.
-    if (encoder.hasError() || bytes.isEmpty() || static_cast<unsigned char>(bytes[0]) < 0x81)
+    // is always two bytes, the first a lead byte.
+    if (encoder.hasError() || bytes.isEmpty() ||
+        !IsGbkLeadByte(static_cast<unsigned char>(bytes[0])))
       result.push_back('?');
     else
       result.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -72,7 +73,7 @@ bool AppendWholeRun(QStringEncoder& encoder, std::u16string_view run, Text& resu
   }
   if (static_cast<std::size_t>(bytes.size()) != 2 * run.size()) return false;
   for (qsizetype i = 0; i < bytes.size(); i += 2)
-    if (static_cast<unsigned char>(bytes[i]) < 0x81) return false;
+    if (!IsGbkLeadByte(static_cast<unsigned char>(bytes[i]))) return false;
   result.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return true;
 }
@@ -109,10 +110,8 @@ QString GbkToQString(std::string_view gbk) {
   // ASCII reads the same in GBK and needs no decoder set up. Most cells are
   // ASCII (serials, numbers), and the list's type-ahead search asks for the
   // text of every one of millions of rows.
-  const bool ascii = std::all_of(gbk.begin(), gbk.end(),
-                                 [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-  return ascii ? QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()))
-               : DecodeGbk(gbk);
+  return IsAsciiText(gbk) ? QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()))
+                          : DecodeGbk(gbk);
 }
 
 QString GbkToMultiline(std::string_view gbk) {

@@ -125,7 +125,7 @@ void PhoneLinkServer::Take(QTcpSocket* socket) {
     return;
   }
   socket->setReadBufferSize(static_cast<qint64>(policy_.readChunk));
-  WatchForDeadPeer(*socket, policy_.deadPeerSeconds);
+  WatchForDeadPeer(*socket, policy_);
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
   connect(socket, &QTcpSocket::disconnected, this, [this, socket] { CloseFrom(socket); });
 

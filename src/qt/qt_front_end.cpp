@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <cstdio>
+#include <ctime>
 
 #include "qt/diagnostics.h"
 #include "qt/gbk_codec.h"
@@ -127,6 +129,17 @@ std::u16string QtFrontEnd::GbkPairsToUtf16(std::string_view pairs) {
   const QString text = GbkToQString(pairs);
   return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
                         static_cast<std::size_t>(text.size()));
+}
+
+FileHandle QtFrontEnd::OpenForReading(const std::filesystem::path& path) {
+  return FileHandle(std::fopen(path.c_str(), "rb"));
+}
+
+std::optional<std::tm> QtFrontEnd::LocalTime(std::int64_t secondsSince1970) {
+  const auto when = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr) return std::nullopt;
+  return local;
 }
 
 void QtFrontEnd::RunOnEventThread(std::function<void()> task) {

@@ -15,7 +15,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "core/numbers/file_handle.h"
+#include "store/open_file.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,7 +109,7 @@ bool ReadInHalves(char* to, std::size_t size, const ReadRange& readRange) {
 #ifdef _WIN32
 
 bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
-  FileHandle file = OpenFile(path, "wb");
+  FileHandle file = store::OpenForWriting(path);
   if (!file) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   return std::fclose(file.release()) == 0 && written;
@@ -147,10 +147,10 @@ bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBloc
   block.data.reset(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
   if (!block.data) return false;
   block.size = size;
-  return ReadInHalves(block.data.get(), size, [&path](char* to, std::size_t offset,
-                                                       std::size_t bytes) {
-    return ReadRangeOf(path, to, offset, bytes);
-  });
+  return ReadInHalves(block.data.get(), size,
+                      [&path](char* to, std::size_t offset, std::size_t bytes) {
+                        return ReadRangeOf(path, to, offset, bytes);
+                      });
 }
 
 #else
@@ -192,8 +192,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBloc
     ok = block.data != nullptr;
     block.size = ok ? size : 0;
   }
-  ok = ok && ReadInHalves(block.data.get(), size, [fd](char* to, std::size_t offset,
-                                                       std::size_t bytes) {
+  ok = ok &&
+       ReadInHalves(block.data.get(), size, [fd](char* to, std::size_t offset, std::size_t bytes) {
          return ReadRangeOf(fd, to, offset, bytes);
        });
   ::close(fd);

@@ -10,7 +10,7 @@
 #include "store/sqlite_journal.h"
 
 #ifdef _WIN32
-#include "core/numbers/file_handle.h"
+#include "store/open_file.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,7 +57,7 @@ std::string SessionName() {
 bool CreatePrivateFile(const fs::path& path) {
 #ifdef _WIN32
   if (fs::exists(path)) return false;
-  return OpenFile(path, "wb") != nullptr;
+  return store::OpenForWriting(path) != nullptr;
 #else
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;

@@ -4,16 +4,12 @@
 
 #include <climits>
 
+#include "core/text/gbk.h"
+
 namespace dialer::win32 {
 namespace {
 
 constexpr UINT kGbkCodePage = 936;
-
-bool IsAscii(std::string_view bytes) {
-  for (const char byte : bytes)
-    if (static_cast<unsigned char>(byte) >= 0x80) return false;
-  return true;
-}
 
 bool IsSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
@@ -39,7 +35,7 @@ std::wstring OneQuestionMarkPerSurrogatePair(std::wstring_view wide) {
 
 std::wstring GbkToWide(std::string_view gbk) {
   // Most cells are digits: no need for the code page's tables.
-  if (IsAscii(gbk)) return std::wstring(gbk.begin(), gbk.end());
+  if (IsAsciiText(gbk)) return std::wstring(gbk.begin(), gbk.end());
   if (gbk.size() > INT_MAX) gbk = gbk.substr(0, INT_MAX);
   const int length = static_cast<int>(gbk.size());
   const int units = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), length, nullptr, 0);

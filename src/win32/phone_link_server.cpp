@@ -13,21 +13,14 @@ namespace {
 // IPPROTO_TCP option of Windows Vista on; mingw's headers lack it.
 constexpr int kTcpMaxRetransmitTime = 5;
 
-// A close notice for a socket whose handle was reused by a later connection
-// must not end that one: a closed connection reads 0 or an error, a live one
-// with nothing waiting says it would block. At most this many chunks are
-// read after a close notice.
-constexpr int kReadChunksAtClose = 16;
-
-// Windows sends ten keepalive probes whatever we ask (older systems let us
-// choose only the idle time and the interval).
-constexpr int kWindowsProbes = 10;
-
 // Returns the keepalive the system took; nothing when it refused it.
-KeepAliveTimings WatchForDeadPeer(SOCKET socket, int deadPeerSeconds) {
+KeepAliveTimings WatchForDeadPeer(SOCKET socket, const LinkPolicy& policy) {
   const BOOL on = TRUE;
   setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on);
-  const KeepAliveTimings timings = KeepAliveFor(deadPeerSeconds, kWindowsProbes);
+  // Windows sends its own number of probes whatever we ask (older systems let
+  // us choose only the idle time and the interval).
+  const KeepAliveTimings timings =
+      KeepAliveFor(policy.deadPeerSeconds, policy.fixedKeepAliveProbes);
   tcp_keepalive values{1, static_cast<ULONG>(timings.idleSeconds) * 1000,
                        static_cast<ULONG>(timings.intervalSeconds) * 1000};
   DWORD returned = 0;
@@ -35,7 +28,7 @@ KeepAliveTimings WatchForDeadPeer(SOCKET socket, int deadPeerSeconds) {
                               &returned, nullptr, nullptr) == 0;
   // Keepalive stays quiet while sent bytes wait for their acknowledgement; a
   // dial command to a vanished phone would otherwise be retried for minutes.
-  const DWORD seconds = static_cast<DWORD>(deadPeerSeconds);
+  const DWORD seconds = static_cast<DWORD>(policy.deadPeerSeconds);
   setsockopt(socket, IPPROTO_TCP, kTcpMaxRetransmitTime, reinterpret_cast<const char*>(&seconds),
              sizeof seconds);
   return taken ? timings : KeepAliveTimings{};
@@ -155,7 +148,7 @@ void PhoneLinkServer::Take(OwnedSocket socket, const sockaddr_in& peer) {
       WSAAsyncSelect(socket.Get(), target_.window, target_.connectionMessage,
                      FD_READ | FD_WRITE | FD_CLOSE) != 0)
     return;
-  const KeepAliveTimings keepAlive = WatchForDeadPeer(socket.Get(), policy_.deadPeerSeconds);
+  const KeepAliveTimings keepAlive = WatchForDeadPeer(socket.Get(), policy_);
   Text client = ClientName(ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port));
   connections_.push_back(Connection{std::move(socket), client, {}, keepAlive});
   events_.ClientEntered(client);
@@ -194,9 +187,11 @@ void PhoneLinkServer::ReadFrom(SOCKET socket) {
 }
 
 void PhoneLinkServer::CloseFrom(SOCKET socket) {
-  // What the peer sent before it closed still counts (its last report).
+  // What the peer sent before it closed still counts (its last report). A
+  // closed connection reads 0 or an error, a live one that reuses the handle
+  // says it would block.
   std::string bytes(policy_.readChunk, '\0');
-  for (int chunk = 0; chunk < kReadChunksAtClose; ++chunk) {
+  for (int chunk = 0; chunk < policy_.readChunksAtClose; ++chunk) {
     if (Find(socket) == nullptr) return;
     const int got = recv(socket, bytes.data(), ChunkSize(), 0);
     // A live connection that reuses the handle: the notice was not its own.
@@ -233,10 +228,7 @@ bool PhoneLinkServer::Send(std::string_view client, std::string_view bytes) {
   return Flush(*connection);
 }
 
-int PhoneLinkServer::ChunkSize() const {
-  constexpr std::size_t kMostPerCall = 1 << 30;
-  return static_cast<int>(policy_.readChunk < kMostPerCall ? policy_.readChunk : kMostPerCall);
-}
+int PhoneLinkServer::ChunkSize() const { return static_cast<int>(policy_.ChunkPerCall()); }
 
 bool PhoneLinkServer::Flush(Connection& connection) {
   std::size_t sent = 0;

@@ -1,5 +1,7 @@
 #include "win32/win32_front_end.h"
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <system_error>
 
@@ -72,6 +74,17 @@ std::filesystem::path Win32FrontEnd::RunSaveDialog(const SaveFileRequest& reques
 
 std::u16string Win32FrontEnd::GbkPairsToUtf16(std::string_view pairs) {
   return GbkPairsToUnits(pairs);
+}
+
+FileHandle Win32FrontEnd::OpenForReading(const std::filesystem::path& path) {
+  return FileHandle(_wfopen(path.c_str(), L"rb"));
+}
+
+std::optional<std::tm> Win32FrontEnd::LocalTime(std::int64_t secondsSince1970) {
+  const auto when = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+  if (localtime_s(&local, &when) != 0) return std::nullopt;
+  return local;
 }
 
 void Win32FrontEnd::RunOnEventThread(std::function<void()> task) {

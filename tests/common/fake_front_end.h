@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/platform_calls.h"
 #include "core/program/front_end.h"
 
 namespace dialer::test {
@@ -140,6 +141,12 @@ class FakeFrontEnd : public FrontEnd {
       units.push_back(found == kKnown.end() ? u'\uFFFD' : found->second);
     }
     return units;
+  }
+  FileHandle OpenForReading(const std::filesystem::path& path) override {
+    return test::OpenForReading(path);
+  }
+  std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) override {
+    return test::LocalTime(secondsSince1970);
   }
   void Diagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
 

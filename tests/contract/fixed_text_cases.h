@@ -63,7 +63,6 @@ inline const FixedTextCase kFixedTextCases[] = {
     {"kFatalCodeLabel", dialer::texts::kFatalCodeLabel, "错误代码："},
     {"kFatalMessageLabel", dialer::texts::kFatalMessageLabel, "错误信息："},
     {"kErrorIndexPastEnd", dialer::texts::kErrorIndexPastEnd, "数组成员引用下标超出定义范围"},
-    {"kErrorIndexBelowOne", dialer::texts::kErrorIndexBelowOne, "数组成员引用下标必须大于等于1"},
     {"kErrorAllocation", dialer::texts::kErrorAllocation, "分配 %d 字节内存失败!"},
     {"kErrorWindowLoad", dialer::texts::kErrorWindowLoad, "载入启动窗口失败"},
     {"kDialPrefix", dialer::texts::kDialPrefix, "拨号;"},

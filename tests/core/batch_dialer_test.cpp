@@ -38,7 +38,7 @@ struct Step {
   int times = 1;
   TextList numbers;  // kImport: appended rows; kCheck: every number sent so far
   std::string marks;
-  int batchStarted = 0;
+  bool batchStarted = false;
   int rowCursor = 0;
 };
 
@@ -49,7 +49,7 @@ Step PhoneGone() { return {Step::kPhoneGone, 1, {}, {}, 0, 0}; }
 Step PhoneBack() { return {Step::kPhoneBack, 1, {}, {}, 0, 0}; }
 // The connection that took the latest dial closed before the phone said a word.
 Step DialLost() { return {Step::kDialLost, 1, {}, {}, 0, 0}; }
-Step Check(TextList sent, std::string marks, int batchStarted, int rowCursor) {
+Step Check(TextList sent, std::string marks, bool batchStarted, int rowCursor) {
   return {Step::kCheck, 1, std::move(sent), std::move(marks), batchStarted, rowCursor};
 }
 
@@ -194,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"111", "222"},
                  {Ticks(), DialLost(), PhoneGone(), Ticks(3), Check({"111"}, "..", 1, 0),
                   PhoneBack(), Ticks(), Check({"111", "111"}, "..", 1, 0)}},
-        Scenario{"LostBeforeAnyDialChangesNothing",
-                 {"111"},
-                 {DialLost(), Ticks(), Check({"111"}, ".", 1, 0), Ticks(),
-                  Check({"111"}, ".", 1, 0)}}),
+        Scenario{
+            "LostBeforeAnyDialChangesNothing",
+            {"111"},
+            {DialLost(), Ticks(), Check({"111"}, ".", 1, 0), Ticks(), Check({"111"}, ".", 1, 0)}}),
     [](const testing::TestParamInfo<Scenario>& p) { return p.param.name; });
 
 TEST(BatchDialerTest, SendThatRunsATickWithinDialsOnce) {

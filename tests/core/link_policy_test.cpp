@@ -8,9 +8,9 @@ namespace dialer {
 namespace {
 
 TEST(LinkPolicyTest, KeepAliveEndsADeadPeerWithinTheBoundWhateverTheProbeCount) {
-  // Linux lets us choose three probes; Windows always sends ten. Both must
-  // give up on a vanished phone after about the same minute.
-  for (int probes : {1, 3, 10}) {
+  // The probes we choose where we can, and the number a system sends whatever
+  // we ask: both must give up on a vanished phone after about the same minute.
+  for (int probes : {1, kLinkPolicy.keepAliveProbes, kLinkPolicy.fixedKeepAliveProbes}) {
     const KeepAliveTimings t = KeepAliveFor(kLinkPolicy.deadPeerSeconds, probes);
     const int total = t.idleSeconds + t.intervalSeconds * t.probes;
     EXPECT_EQ(t.probes, probes);

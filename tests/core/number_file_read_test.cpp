@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "common/platform_calls.h"
 #include "common/reference_lines.h"
 #include "common/reference_utf8.h"
 #include "core/numbers/number_file.h"
@@ -106,7 +107,7 @@ TEST_P(RandomFileTest, ReadStopsWhereTheTextEnds) {
 
   RowStore store;
   const long long readBefore = BytesReadSoFar();
-  ImportNumberFile(store, file.Path(), AsciiOrQuestionMark);
+  ImportNumberFile(store, file.Path(), test::OpenForReading, AsciiOrQuestionMark);
   const long long read = BytesReadSoFar() - readBefore;
 
   EXPECT_EQ(Numbers(store), test::ReferenceLines(text));
@@ -143,7 +144,8 @@ TEST(NumberFileReadTest, PiecesReadLikeTheWholeFile) {
     ScratchFile file(bytes);
     const std::size_t piece = 1 + pick(9);
     RowStore pieces;
-    pieces.AppendNumberText(ReadNumberFile(file.Path(), AsciiOrQuestionMark, piece));
+    pieces.AppendNumberText(
+        ReadNumberFile(file.Path(), test::OpenForReading, AsciiOrQuestionMark, piece));
     ASSERT_EQ(Numbers(pieces), Numbers(whole))
         << testing::PrintToString(bytes) << " in pieces of " << piece;
   }
@@ -177,7 +179,7 @@ TEST(ConvertedFileTest, PairsOnPieceBordersStayWhole) {
       }
       ScratchFile file(bytes);
       RowStore store;
-      ImportNumberFile(store, file.Path(), AsciiOrQuestionMark);
+      ImportNumberFile(store, file.Path(), test::OpenForReading, AsciiOrQuestionMark);
       const Text first = (lead ? "1" : "") + std::string(50000, '?');
       ASSERT_EQ(store.RowCount(), 2) << utf8 << lead;
       const Text shown = store.CellText(0, NumberColumn);

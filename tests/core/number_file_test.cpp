@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/platform_calls.h"
 #include "common/temp_dir.h"
 #include "core/numbers/row_store.h"
 #include "unit_support.h"
@@ -78,7 +79,8 @@ TEST_P(ImportNumberFileTest, OneRowPerLineWithSerialsFromOne) {
   const ImportCase& c = GetParam();
   TempDir dir;
   RowStore store;
-  const int added = ImportNumberFile(store, dir.Write("numbers.txt", c.bytes), FakeUtf16ToGbk);
+  const int added = ImportNumberFile(store, dir.Write("numbers.txt", c.bytes), test::OpenForReading,
+                                     FakeUtf16ToGbk);
   EXPECT_EQ(added, static_cast<int>(c.numbers.size()));
   EXPECT_EQ(Numbers(store), c.numbers);
   for (int row = 0; row < store.RowCount(); ++row) {
@@ -167,7 +169,7 @@ TEST(ImportNumberFileTest, ReadInSmallPiecesGivesTheSameRows) {
     const fs::path path = dir.Write("numbers.txt", c.bytes);
     for (std::size_t piece = 1; piece <= 9; ++piece) {
       RowStore store;
-      store.AppendNumberText(ReadNumberFile(path, FakeUtf16ToGbk, piece));
+      store.AppendNumberText(ReadNumberFile(path, test::OpenForReading, FakeUtf16ToGbk, piece));
       EXPECT_EQ(Numbers(store), c.numbers) << c.name << " in pieces of " << piece;
     }
   }
@@ -237,7 +239,7 @@ TEST(Utf8FileTest, DecodedStrictlyWhateverThePieces) {
     EXPECT_EQ(std::string_view(whole.bytes.data.get(), whole.end), c.text) << c.name;
     const fs::path path = dir.Write("numbers.txt", bytes);
     for (std::size_t piece = 1; piece <= 9; ++piece) {
-      const NumberText read = ReadNumberFile(path, ShowUnits, piece);
+      const NumberText read = ReadNumberFile(path, test::OpenForReading, ShowUnits, piece);
       EXPECT_EQ(std::string_view(read.bytes.data.get(), read.end), c.text)
           << c.name << " in pieces of " << piece;
     }
@@ -251,13 +253,13 @@ TEST(ImportNumberFileFailureTest, WhatCannotBeReadImportsNothing) {
   fs::create_directory(folder);
   for (const fs::path& path :
        {dir.Path() / "missing.txt", folder, fs::path(), fs::path("/dev/null")})
-    EXPECT_EQ(ImportNumberFile(store, path, FakeUtf16ToGbk), 0) << path;
+    EXPECT_EQ(ImportNumberFile(store, path, test::OpenForReading, FakeUtf16ToGbk), 0) << path;
 #ifndef _WIN32
   // Windows has no file mode that keeps its owner from reading.
   if (geteuid() != 0) {  // root reads whatever the mode says
     const fs::path locked = dir.Write("locked.txt", "111\r\n");
     fs::permissions(locked, fs::perms::none);
-    EXPECT_EQ(ImportNumberFile(store, locked, FakeUtf16ToGbk), 0);
+    EXPECT_EQ(ImportNumberFile(store, locked, test::OpenForReading, FakeUtf16ToGbk), 0);
   }
 #endif
   EXPECT_EQ(store.RowCount(), 0);
@@ -268,9 +270,9 @@ TEST(ImportNumberFileTest, ImportingAgainAppendsWithSerialsFromOne) {
   RowStore store;
   const fs::path first = dir.Write("a.txt", "111\r\n222\r\n333\r\n");
   const fs::path second = dir.Write("b.csv", "444\n555");
-  ImportNumberFile(store, first, FakeUtf16ToGbk);
-  ImportNumberFile(store, second, FakeUtf16ToGbk);
-  ImportNumberFile(store, first, FakeUtf16ToGbk);
+  ImportNumberFile(store, first, test::OpenForReading, FakeUtf16ToGbk);
+  ImportNumberFile(store, second, test::OpenForReading, FakeUtf16ToGbk);
+  ImportNumberFile(store, first, test::OpenForReading, FakeUtf16ToGbk);
   TextList serials;
   for (int row = 0; row < store.RowCount(); ++row)
     serials.push_back(store.CellText(row, SerialColumn));

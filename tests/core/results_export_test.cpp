@@ -270,7 +270,8 @@ TEST(ResultsTable, TimesInLocalTimeAndSecondsOnlyForACallTakenAndEnded) {
   FakeFrontEnd front;
   const ResultsTable table(
       std::make_shared<const ResultsSnapshot>(rows, times),
-      [&front](std::string_view pairs) { return front.GbkPairsToUtf16(pairs); });
+      [&front](std::string_view pairs) { return front.GbkPairsToUtf16(pairs); },
+      [&front](std::int64_t seconds) { return front.LocalTime(seconds); });
   ASSERT_EQ(table.RowCount(), 5);
   ResultRow row;
   table.FillRow(0, row);

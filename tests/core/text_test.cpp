@@ -4,12 +4,12 @@
 
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
+#include "core/text/gbk.h"
 #include "unit_support.h"
 
 namespace dialer {
 namespace {
 
-using test::FatalErrorRaised;
 using test::Hex;
 using namespace std::string_literals;
 
@@ -92,35 +92,24 @@ TEST(TextTest, IntToTextPlainDecimal) {
   EXPECT_EQ(IntToText(INT32_MIN), "-2147483648");
 }
 
-TEST(ElementAtTest, ReturnsElementsInsideTheList) {
-  const TextList list{"a", "", "c"};
-  EXPECT_EQ(ElementAt(list, 1), "a");
-  EXPECT_EQ(ElementAt(list, 2), "");
-  EXPECT_EQ(ElementAt(list, 3), "c");
-}
-
-TEST(ElementAtTest, OutsideRaisesTheRightFatalError) {
+TEST(GbkBytesTest, WalkingAndDecodingDifferOnlyAt0x80And0xFF) {
   struct Case {
-    TextList list;
-    int position;
-    int code;
-    std::string_view message;
+    unsigned char byte;
+    bool startsTwoByte, lead, trail;
   } cases[] = {
-      {{}, 1, 1, texts::kErrorIndexPastEnd},
-      {{"a"}, 2, 1, texts::kErrorIndexPastEnd},
-      {{"a"}, 0, 4, texts::kErrorIndexBelowOne},
-      // Below 1 is tested first, even on an empty list.
-      {{}, -1, 4, texts::kErrorIndexBelowOne},
+      {0x00, false, false, false}, {0x3F, false, false, false}, {0x40, false, false, true},
+      {0x7E, false, false, true},  {0x7F, false, false, false}, {0x80, true, false, true},
+      {0x81, true, true, true},    {0xB2, true, true, true},    {0xFE, true, true, true},
+      {0xFF, true, false, false},
   };
   for (const Case& c : cases) {
-    try {
-      ElementAt(c.list, c.position);
-      ADD_FAILURE() << "no fatal error at " << c.position;
-    } catch (const FatalErrorRaised& e) {
-      EXPECT_EQ(e.code, c.code);
-      EXPECT_EQ(e.message, c.message);
-    }
+    EXPECT_EQ(StartsTwoByteCharacter(c.byte), c.startsTwoByte) << int{c.byte};
+    EXPECT_EQ(IsGbkLeadByte(c.byte), c.lead) << int{c.byte};
+    EXPECT_EQ(IsGbkTrailByte(c.byte), c.trail) << int{c.byte};
   }
+  EXPECT_TRUE(IsAsciiText(""));
+  EXPECT_TRUE(IsAsciiText("138"));
+  EXPECT_FALSE(IsAsciiText("138"));
 }
 
 TEST(FatalErrorTest, BoxTextLayout) {

@@ -1,5 +1,5 @@
 // What the front end does for the program beyond the window's fixed parts:
-// showing a row, the save dialog, the data folder.
+// showing a row, the save dialog, the data folder, files and local time.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
+#include "contract/file_and_time_contract.h"
 #include "number_list_test_support.h"
 #include "qt/save_file_dialog.h"
 #include "qt_test_support.h"
@@ -142,6 +143,11 @@ TEST(QtFrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
     ProgramFixture f(std::move(options));
     EXPECT_EQ(f.program->FrontEndForTests().DataFolder(), std::filesystem::path());
   }
+}
+
+TEST(QtFrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {
+  ProgramFixture f;
+  contract::ExpectFilesOpenByAnyNameAndLocalTime(f.program->FrontEndForTests());
 }
 
 }  // namespace

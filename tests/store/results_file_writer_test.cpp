@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/platform_calls.h"
 #include "common/platform_gbk.h"
 #include "common/temp_dir.h"
 #include "core/numbers/row_store.h"
@@ -100,7 +101,8 @@ ExportOutcome Write(const std::shared_ptr<const ResultsSnapshot>& snapshot,
                     const std::filesystem::path& path, ExportFormat format,
                     std::stop_token stop = {}, int rowsPerSheet = store::kXlsxRowsPerSheet) {
   FileResultsWriter writer(rowsPerSheet);
-  return writer.Write(ResultsTable(snapshot, test::DecodeGbkPairs), path, format, stop);
+  return writer.Write(ResultsTable(snapshot, test::DecodeGbkPairs, test::LocalTime), path, format,
+                      stop);
 }
 
 int FilesIn(const std::filesystem::path& folder) {

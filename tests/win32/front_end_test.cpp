@@ -1,11 +1,13 @@
 // The Windows front end's services on a real window under the session's
-// display: showing a row, the save dialog's seam, the data folder.
+// display: showing a row, the save dialog's seam, the data folder, files and
+// local time.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
 #include "common/temp_dir.h"
+#include "contract/file_and_time_contract.h"
 #include "start/win32/win32_program.h"
 
 namespace dialer::win32 {
@@ -73,6 +75,11 @@ TEST(Win32FrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
     ProgramFixture f(std::move(options));
     EXPECT_EQ(f.Front().DataFolder(), std::filesystem::path());
   }
+}
+
+TEST(Win32FrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {
+  ProgramFixture f;
+  contract::ExpectFilesOpenByAnyNameAndLocalTime(f.Front());
 }
 
 }  // namespace

@@ -10,20 +10,35 @@ bool BatchDialer::IsBlankNumber(std::string_view number) {
   return number.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+bool BatchDialer::DialsRow(const NumberList& list, int row) {
+  // Blank lines are common between groups and at the end of a file; a dial
+  // of nothing would wait forever for a call that no phone places.
+  return !IsBlankNumber(list.CellText(row, NumberColumn));
+}
+
+int BatchDialer::NextRowToDial(const NumberList& list, int row) {
+  const int rows = list.RowCount();
+  while (row < rows && !DialsRow(list, row)) ++row;
+  return row;
+}
+
+void BatchDialer::MarkDone(NumberList& list, int row) {
+  list.SetCellText(row, StatusColumn, texts::kRowDone);
+}
+
 void BatchDialer::RedialLatest() {
-  if (batchStarted_ != 0) dialOwed_ = true;
+  if (batchStarted_) dialOwed_ = true;
 }
 
 bool BatchDialer::StartFrom(int row, long long callEnds, NumberList& list) {
   const int rows = list.RowCount();
   if (row < 0 || row >= rows) return false;
-  int next = row;
-  while (next < rows && IsBlankNumber(list.CellText(next, NumberColumn))) ++next;
+  const int next = NextRowToDial(list, row);
   if (next == rows) return false;
   if (DialOwed() && next == rowCursor_) return false;
   // A call that ended before the choice was made in full; only the tick that
   // would have marked it had not come yet.
-  if (CallEnded(callEnds)) list.SetCellText(rowCursor_, StatusColumn, texts::kRowDone);
+  if (CallEnded(callEnds)) MarkDone(list, rowCursor_);
   PlaceAt(next, list);
   return true;
 }
@@ -55,14 +70,14 @@ BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
     // The row just finished was called, so it is done even when the next one
     // cannot go out yet. Done before the send, so that a row chosen while the
     // send lets events run finds no call of it left to end.
-    list.SetCellText(rowCursor_, StatusColumn, texts::kRowDone);
+    MarkDone(list, rowCursor_);
     ++rowCursor_;
     dialOwed_ = true;
   }
   // The row waits for its own dial: as soon as it exists and a phone takes it,
   // without waiting for another call end.
   if (DialFrom(rowCursor_, callEnds, list, send, result)) {
-    batchStarted_ = 1;
+    batchStarted_ = true;
     // A row chosen while the dial went out is the one owed now.
     if (place == placesSet_) dialOwed_ = false;
   }
@@ -71,23 +86,15 @@ BatchDialer::TickResult BatchDialer::Tick(long long callEnds, NumberList& list,
 
 bool BatchDialer::DialFrom(int row, long long callEnds, NumberList& list, const Sender& send,
                            TickResult& result) {
-  // Blank lines are common between groups and at the end of a file; a dial
-  // of nothing would wait forever for a call that no phone places.
   const int rows = list.RowCount();
-  int next = row;
-  Text number;
-  while (next < rows) {
-    number = list.CellText(next, NumberColumn);
-    if (!IsBlankNumber(number)) break;
-    ++next;
-  }
+  const int next = NextRowToDial(list, row);
   if (next > row) {
     result.passedFrom = row;
     result.passedTo = next;
   }
   rowCursor_ = next;
   if (next < 0 || next >= rows) return false;
-  if (!send(number)) return false;
+  if (!send(list.CellText(next, NumberColumn))) return false;
   callEndsAtDial_ = callEnds;
   result.dialledRow = next;
   return true;

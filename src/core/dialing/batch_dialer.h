@@ -17,8 +17,8 @@ class BatchDialer {
 
   // What one tick did, for the support log.
   struct TickResult {
-    int dialledRow = -1;     // the row whose number went out, -1 for none
-    int passedFrom = -1;     // blank rows passed over: [passedFrom, passedTo)
+    int dialledRow = -1;  // the row whose number went out, -1 for none
+    int passedFrom = -1;  // blank rows passed over: [passedFrom, passedTo)
     int passedTo = -1;
   };
 
@@ -48,18 +48,29 @@ class BatchDialer {
   // True while row rowCursor has not been dialled yet (before the first dial,
   // at the end of the list, after a send that failed, a dial that was lost or
   // a row chosen).
-  bool DialOwed() const { return batchStarted_ == 0 || dialOwed_; }
+  bool DialOwed() const { return !batchStarted_ || dialOwed_; }
   // True when row rowCursor was dialled and a call end came since: the next
-  // tick marks it done and moves on.
+  // tick marks it done and moves on. The one baseline of "since": the call
+  // ends seen when that dial went out; everything that asks whether the
+  // batch's latest call has ended asks here.
   bool CallEnded(long long callEnds) const { return !DialOwed() && callEnds > callEndsAtDial_; }
 
-  // 1 once the first dial went out.
-  std::int32_t BatchStarted() const { return batchStarted_; }
+  // True once the first dial went out.
+  bool BatchStarted() const { return batchStarted_; }
   // The row dialled most recently, or the row that waits for its dial.
   std::int32_t RowCursor() const { return rowCursor_; }
 
   // A number no phone can call: empty, or only spaces and tabs.
   static bool IsBlankNumber(std::string_view number);
+  // Whether the batch dials the row; every other row it passes over. Every
+  // pass over the list asks here, so a new kind of row to leave alone is
+  // added in this one place.
+  static bool DialsRow(const NumberList& list, int row);
+  // The first row from `row` (0 or more) on that the batch dials. When there
+  // is none: RowCount(), or `row` itself when that is already past the end.
+  static int NextRowToDial(const NumberList& list, int row);
+  // Writes "OK" into the row's 状态: its call is over.
+  static void MarkDone(NumberList& list, int row);
 
  private:
   // Dials the first row from `row` on that has a number; rowCursor_ moves to
@@ -67,7 +78,7 @@ class BatchDialer {
   bool DialFrom(int row, long long callEnds, NumberList& list, const Sender& send,
                 TickResult& result);
 
-  std::int32_t batchStarted_ = 0;
+  bool batchStarted_ = false;
   std::int32_t rowCursor_ = 0;
   // Call ends seen when the current row's dial went out; only later ones count.
   long long callEndsAtDial_ = 0;

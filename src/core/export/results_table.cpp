@@ -3,14 +3,10 @@
 #include <ctime>
 
 #include "core/text/fixed_texts.h"
+#include "core/text/gbk.h"
 
 namespace dialer {
 namespace {
-
-bool IsGbkLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsGbkTrail(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
-}
 
 void AppendUtf8(char32_t code, std::string& out) {
   if (code < 0x80) {
@@ -68,7 +64,8 @@ std::string GbkToUtf8(std::string_view gbk, const GbkPairsDecoder& decodePairs) 
     }
     // A run of whole two-byte characters goes to the platform's table at once.
     std::size_t end = i;
-    while (end + 1 < gbk.size() && IsGbkLead(byte(end)) && IsGbkTrail(byte(end + 1))) end += 2;
+    while (end + 1 < gbk.size() && IsGbkLeadByte(byte(end)) && IsGbkTrailByte(byte(end + 1)))
+      end += 2;
     if (end > i) {
       AppendUtf16(decodePairs(gbk.substr(i, end - i)), out);
       i = end;
@@ -80,17 +77,12 @@ std::string GbkToUtf8(std::string_view gbk, const GbkPairsDecoder& decodePairs) 
   return out;
 }
 
-std::string LocalTimeText(std::int64_t secondsSince1970) {
+std::string LocalTimeText(std::int64_t secondsSince1970, const LocalTimeOf& localTime) {
   if (secondsSince1970 == 0) return {};
-  const std::time_t when = static_cast<std::time_t>(secondsSince1970);
-  std::tm local{};
-#if defined(_WIN32)
-  if (localtime_s(&local, &when) != 0) return {};
-#else
-  if (localtime_r(&when, &local) == nullptr) return {};
-#endif
+  const std::optional<std::tm> local = localTime(secondsSince1970);
+  if (!local) return {};
   char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &*local);
   return std::string(text, length);
 }
 
@@ -114,8 +106,10 @@ std::string_view ResultsSnapshot::Cell(int row, int column) const {
 }
 
 ResultsTable::ResultsTable(std::shared_ptr<const ResultsSnapshot> snapshot,
-                           GbkPairsDecoder decodePairs)
-    : snapshot_(std::move(snapshot)), decodePairs_(std::move(decodePairs)) {
+                           GbkPairsDecoder decodePairs, LocalTimeOf localTime)
+    : snapshot_(std::move(snapshot)),
+      decodePairs_(std::move(decodePairs)),
+      localTime_(std::move(localTime)) {
   const std::string_view captions[kResultColumnCount] = {
       texts::kHeaderSerial,  texts::kHeaderNumber, texts::kHeaderStatus, texts::kHeaderMark,
       texts::kHeaderDialled, texts::kHeaderInCall, texts::kHeaderEnded,  texts::kHeaderSeconds};
@@ -127,10 +121,7 @@ void ResultsTable::FillRow(int row, ResultRow& out) const {
   for (int column = 0; column < kColumnCount; ++column) {
     const std::string_view cell = snapshot_->Cell(row, column);
     ResultCell& target = out[column];
-    bool ascii = true;
-    for (char c : cell) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    // Numbers and serials are ASCII: most cells need no decoder at all.
-    if (ascii)
+    if (IsAsciiText(cell))
       target.text.assign(cell);
     else
       target.text = GbkToUtf8(cell, decodePairs_);
@@ -141,9 +132,9 @@ void ResultsTable::FillRow(int row, ResultRow& out) const {
   out[SerialColumn].number = PlainNumber(out[SerialColumn].text);
 
   const CallTimes times = snapshot_->Times(row);
-  out[4] = ResultCell{LocalTimeText(times.dialled), {}};
-  out[5] = ResultCell{LocalTimeText(times.inCall), {}};
-  out[6] = ResultCell{LocalTimeText(times.ended), {}};
+  out[4] = ResultCell{LocalTimeText(times.dialled, localTime_), {}};
+  out[5] = ResultCell{LocalTimeText(times.inCall, localTime_), {}};
+  out[6] = ResultCell{LocalTimeText(times.ended, localTime_), {}};
   out[7] = ResultCell{};
   // Only a call that was taken and then ended has a length; a clock set back
   // in between gives none rather than a negative one.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,8 +37,12 @@ using GbkPairsDecoder = std::function<std::u16string(std::string_view)>;
 // becomes U+FFFD on its own, and the byte after it is read afresh.
 std::string GbkToUtf8(std::string_view gbk, const GbkPairsDecoder& decodePairs);
 
+// The PC's local time at a moment, from the platform (PlatformServices::LocalTime);
+// nothing when it cannot tell. Called from the thread that writes the file.
+using LocalTimeOf = std::function<std::optional<std::tm>(std::int64_t secondsSince1970)>;
+
 // "YYYY-MM-DD HH:MM:SS" in the PC's local time; empty for 0 (no time).
-std::string LocalTimeText(std::int64_t secondsSince1970);
+std::string LocalTimeText(std::int64_t secondsSince1970, const LocalTimeOf& localTime);
 
 // The list's cells and call times as they were when it was taken. The cells
 // are packed into one block of bytes, so a list of a million rows costs
@@ -59,7 +64,8 @@ class ResultsSnapshot {
 
 class ResultsTable {
  public:
-  ResultsTable(std::shared_ptr<const ResultsSnapshot> snapshot, GbkPairsDecoder decodePairs);
+  ResultsTable(std::shared_ptr<const ResultsSnapshot> snapshot, GbkPairsDecoder decodePairs,
+               LocalTimeOf localTime);
 
   const ResultRow& Header() const { return header_; }
   int RowCount() const { return snapshot_->RowCount(); }
@@ -70,6 +76,7 @@ class ResultsTable {
  private:
   std::shared_ptr<const ResultsSnapshot> snapshot_;
   GbkPairsDecoder decodePairs_;
+  LocalTimeOf localTime_;
   ResultRow header_;
 };
 

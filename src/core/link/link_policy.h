@@ -29,14 +29,31 @@ struct LinkPolicy {
   // taken for gone after about this long: silence answered by no keepalive
   // probe, or sent bytes left unacknowledged.
   int deadPeerSeconds = 60;
+  // Keepalive probes a silent peer gets before it counts as gone, where the
+  // system lets us choose (Linux): three are enough.
+  int keepAliveProbes = 3;
+  // Where the system sends its own number of probes whatever we ask (Windows
+  // always sends ten), the timings are planned for that many.
+  int fixedKeepAliveProbes = 10;
+  // What a peer sent before it closed still counts, read after the close
+  // notice: at most this many chunks, so that a notice that was not the
+  // connection's own (its handle reused by a live one) cannot keep us reading.
+  int readChunksAtClose = 16;
+  // Most bytes one call of the system's recv or send takes: its length is an int.
+  std::size_t mostBytesPerCall = std::size_t{1} << 30;
+
+  // The read chunk as one call of the system takes it.
+  constexpr std::size_t ChunkPerCall() const {
+    return readChunk < mostBytesPerCall ? readChunk : mostBytesPerCall;
+  }
 };
 
 // The program's own link.
 inline constexpr LinkPolicy kLinkPolicy{};
 
 // Keepalive timings that end a dead connection within the bound, for a
-// system that sends `probes` probes (Linux lets us choose three; Windows
-// always sends ten): a third of the bound in silence, the rest in probes.
+// system that sends `probes` probes (keepAliveProbes or fixedKeepAliveProbes):
+// a third of the bound in silence, the rest in probes.
 struct KeepAliveTimings {
   int idleSeconds = 0;
   int intervalSeconds = 0;

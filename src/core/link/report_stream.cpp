@@ -1,19 +1,6 @@
 #include "core/link/report_stream.h"
 
-#include "core/text/fixed_texts.h"
-
 namespace dialer {
-namespace {
-
-bool IsProperCodePrefix(std::string_view field) {
-  if (field.empty()) return false;
-  for (std::string_view code :
-       {texts::kCodeOutgoing, texts::kCodeIncoming, texts::kCodeInCall, texts::kCodeHungUp})
-    if (field.size() < code.size() && code.substr(0, field.size()) == field) return true;
-  return false;
-}
-
-}  // namespace
 
 std::vector<StatusCode> ReportStream::Feed(std::string_view read) {
   std::string joined = std::move(held_);
@@ -31,7 +18,7 @@ std::vector<StatusCode> ReportStream::Feed(std::string_view read) {
   if (text.size() < last.size() || std::string_view(text).substr(text.size() - last.size()) != last)
     return codes;
   last = SkipLineEnds(last);
-  if (IsProperCodePrefix(last)) held_ = last;
+  if (IsProperStatusCodePrefix(last)) held_ = last;
   return codes;
 }
 

@@ -13,8 +13,8 @@ namespace dialer {
 
 class ReportStream {
  public:
-  // Most bytes ever held: one code less its last letter.
-  static constexpr std::size_t kMaxHeld = 3;
+  // Most bytes ever held: the longest code less its last letter.
+  static constexpr std::size_t kMaxHeld = LongestStatusCode() - 1;
 
   // The codes in this read, the held start of a code before it included. A
   // read that ends in a proper prefix of a code, with no ";" after it, keeps

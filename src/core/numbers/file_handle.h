@@ -1,13 +1,14 @@
-// A C stream on a file named by a path, on every platform (through the wide
-// name on Windows). The program's files go through these rather than through
-// iostreams, whose locale machinery would make up a third of the Windows
-// program's size.
+// A C stream on a file. The program's files go through these rather than
+// through iostreams, whose locale machinery would make up a third of the
+// Windows program's size. Only the platform knows how a path names a file
+// (a wide name on Windows), so the core never opens one itself: it asks for
+// it through a FileOpener (PlatformServices::OpenForReading).
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <string>
 
 namespace dialer {
 
@@ -16,15 +17,7 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// Null when the file cannot be opened. `mode` as for fopen ("rb", "wb").
-inline FileHandle OpenFile(const std::filesystem::path& path, const char* mode) {
-#ifdef _WIN32
-  const std::string narrow(mode);
-  const std::wstring wide(narrow.begin(), narrow.end());
-  return FileHandle(_wfopen(path.c_str(), wide.c_str()));
-#else
-  return FileHandle(std::fopen(path.c_str(), mode));
-#endif
-}
+// Opens the file for reading ("rb"); null when it cannot be opened.
+using FileOpener = std::function<FileHandle(const std::filesystem::path& path)>;
 
 }  // namespace dialer

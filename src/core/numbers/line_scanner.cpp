@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "core/text/gbk.h"
+
 namespace dialer {
 namespace {
 
@@ -10,6 +12,8 @@ constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+// A word with no high bit set holds no byte that starts a two-byte character.
+static_assert(StartsTwoByteCharacter(0x80) && !StartsTwoByteCharacter(0x7F));
 
 std::uint64_t Load(const char* bytes) {
   std::uint64_t word;
@@ -48,7 +52,7 @@ bool WalkLine(const char* p, std::size_t begin, std::size_t end, std::size_t& li
       lineStart = pos + 1;
       return true;
     }
-    if (byte >= 0x80) {
+    if (StartsTwoByteCharacter(byte)) {
       if (pos + 1 >= end) break;  // a lead byte with nothing after it
       pos += 2;
     } else {

@@ -10,10 +10,10 @@ namespace dialer {
 
 // Finds the lines of text[begin, end) and appends the end offset of each. A
 // line ends at CR LF or at an LF with no CR before it; a lone CR stays in its
-// line. A byte from 0x80 up starts a two-byte character and hides the byte
-// after it, whatever that is. A line end at the very end adds no line; an
-// empty text has none. The next line starts after its predecessor's end: one
-// byte on when that byte is LF, two when it is CR.
+// line. A byte that starts a two-byte character (StartsTwoByteCharacter in
+// core/text/gbk.h) hides the byte after it, whatever that is. A line end at the very end adds no
+// line; an empty text has none. The next line starts after its predecessor's end: one byte on when
+// that byte is LF, two when it is CR.
 void FindLineEnds(const char* text, std::size_t begin, std::size_t end,
                   std::vector<std::uint32_t>& ends);
 void FindLineEnds(const char* text, std::size_t begin, std::size_t end,

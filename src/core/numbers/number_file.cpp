@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/numbers/file_handle.h"
 #include "core/numbers/unicode_to_gbk.h"
 
 namespace dialer {
@@ -55,11 +54,11 @@ NumberText DecodeNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk) {
   return PlainText(std::move(file), end);
 }
 
-NumberText ReadNumberFile(const std::filesystem::path& path, const Utf16ToGbkFunction& toGbk,
-                          std::size_t pieceBytes) {
+NumberText ReadNumberFile(const std::filesystem::path& path, const FileOpener& open,
+                          const Utf16ToGbkFunction& toGbk, std::size_t pieceBytes) {
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return {};
-  const FileHandle file = OpenFile(path, "rb");
+  const FileHandle file = open(path);
   if (!file) return {};
   std::FILE* in = file.get();
   const std::uintmax_t expected = std::filesystem::file_size(path, error);

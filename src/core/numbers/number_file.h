@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/numbers/byte_buffer.h"
+#include "core/numbers/file_handle.h"
 #include "core/numbers/line_scanner.h"
 #include "core/numbers/unicode_to_gbk.h"
 #include "core/text/text.h"
@@ -37,7 +38,8 @@ inline constexpr std::size_t kReadPieceBytes = 64 * 1024;
 // past the first zero byte nothing counts, so the rest of a large binary file
 // is never held. A UTF-8 or UTF-16 file is converted piece by piece as it is
 // read and ends at its first zero character.
-NumberText ReadNumberFile(const std::filesystem::path& path, const Utf16ToGbkFunction& toGbk,
+NumberText ReadNumberFile(const std::filesystem::path& path, const FileOpener& open,
+                          const Utf16ToGbkFunction& toGbk,
                           std::size_t pieceBytes = kReadPieceBytes);
 
 }  // namespace dialer

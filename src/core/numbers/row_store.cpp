@@ -7,6 +7,7 @@
 
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
+#include "core/text/gbk.h"
 
 namespace dialer {
 namespace {
@@ -34,12 +35,13 @@ bool IsCell(int row, int column, int rowCount) {
 }
 
 // The longest start of the text within maxBytes that ends on a character
-// boundary (a byte from 0x80 up starts a two-byte character).
+// boundary.
 std::string_view LeadingCharacters(std::string_view text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return text;
   std::size_t end = 0;
   while (end < maxBytes) {
-    const std::size_t next = static_cast<unsigned char>(text[end]) >= 0x80 ? end + 2 : end + 1;
+    const std::size_t next =
+        StartsTwoByteCharacter(static_cast<unsigned char>(text[end])) ? end + 2 : end + 1;
     if (next > maxBytes) break;
     end = next;
   }
@@ -250,9 +252,9 @@ std::size_t RowStore::HeldBytes() const {
   return held;
 }
 
-int ImportNumberFile(RowStore& store, const std::filesystem::path& path,
+int ImportNumberFile(RowStore& store, const std::filesystem::path& path, const FileOpener& open,
                      const Utf16ToGbkFunction& toGbk) {
-  return store.AppendNumberText(ReadNumberFile(path, toGbk));
+  return store.AppendNumberText(ReadNumberFile(path, open, toGbk));
 }
 
 }  // namespace dialer

@@ -68,7 +68,7 @@ class RowStore final : public NumberList {
 
 // Reads the file and appends its lines; nothing at all when it cannot be read.
 // Only as much of the file is read as can hold rows (see ReadNumberFile).
-int ImportNumberFile(RowStore& store, const std::filesystem::path& path,
+int ImportNumberFile(RowStore& store, const std::filesystem::path& path, const FileOpener& open,
                      const Utf16ToGbkFunction& toGbk);
 
 }  // namespace dialer

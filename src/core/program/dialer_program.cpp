@@ -183,7 +183,8 @@ void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
 void DialerProgram::ImportFile(const std::filesystem::path& path) {
   const int first = rows_.RowCount();
   NumberText text = ReadNumberFile(
-      path, [this](std::u16string_view units) { return frontEnd_.Utf16ToGbk(units); });
+      path, [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },
+      [this](std::u16string_view units) { return frontEnd_.Utf16ToGbk(units); });
   const int added = RecordedWhileAppended(first, std::move(text));
   if (added > 0) {
     importFolder_ = path.parent_path();

@@ -96,7 +96,7 @@ class DialerProgram {
   const Text& PhoneClient() const { return phoneClient_; }
   const Text& StatusBefore() const { return tracker_.StatusBefore(); }
   const Text& StatusAfter() const { return tracker_.StatusAfter(); }
-  std::int32_t BatchStarted() const { return dialer_.BatchStarted(); }
+  bool BatchStarted() const { return dialer_.BatchStarted(); }
   std::int32_t RowCursor() const { return dialer_.RowCursor(); }
   long long CallEnds() const { return tracker_.CallEnds(); }
   int TimerPeriod() const { return timerPeriod_; }
@@ -188,8 +188,6 @@ class DialerProgram {
   ListWithNotices list_{rows_, frontEnd_, journal_};
   RowTimes times_;
   BatchDialer dialer_;
-  // Call ends seen when the batch's latest dial went out.
-  long long callEndsAtDial_ = 0;
   // A list picked up again counts as started before its first dial here.
   bool restoredStarted_ = false;
   BatchPlace recordedPlace_;

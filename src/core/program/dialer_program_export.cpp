@@ -10,8 +10,8 @@ namespace {
 
 // 拨号结果_YYYYMMDD_HHMM in local time, without an extension: the dialog adds
 // the chosen type's.
-Text ExportFileName(std::int64_t now) {
-  const std::string stamp = LocalTimeText(now);  // YYYY-MM-DD HH:MM:SS
+Text ExportFileName(std::int64_t now, const LocalTimeOf& localTime) {
+  const std::string stamp = LocalTimeText(now, localTime);  // YYYY-MM-DD HH:MM:SS
   if (stamp.size() < 16) return Text(texts::kExportFileNamePrefix);
   return ConcatText({texts::kExportFileNamePrefix, stamp.substr(0, 4), stamp.substr(5, 2),
                      stamp.substr(8, 2), "_", stamp.substr(11, 2), stamp.substr(14, 2)});
@@ -57,7 +57,8 @@ void DialerProgram::OnExportChosen() {
   const auto decodePairs = [this](std::string_view pairs) {
     return frontEnd_.GbkPairsToUtf16(pairs);
   };
-  const std::string name = GbkToUtf8(ExportFileName(clock_()), decodePairs);
+  const auto localTime = [this](std::int64_t seconds) { return frontEnd_.LocalTime(seconds); };
+  const std::string name = GbkToUtf8(ExportFileName(clock_(), localTime), decodePairs);
   SaveFileRequest request;
   request.startFolder = importFolder_;
   request.suggestedName = std::filesystem::path(std::u8string(name.begin(), name.end()));
@@ -71,9 +72,9 @@ void DialerProgram::OnExportChosen() {
   exporting_ = true;
   const ExportFormat format = FormatOf(path);
   ResultsWriter& writer = *resultsWriter_;
-  exportWorker_ = std::jthread([this, &writer, snapshot, decodePairs, path, format,
+  exportWorker_ = std::jthread([this, &writer, snapshot, decodePairs, localTime, path, format,
                                 alive = std::weak_ptr<int>(alive_)](std::stop_token stop) {
-    const ResultsTable table(snapshot, decodePairs);
+    const ResultsTable table(snapshot, decodePairs, localTime);
     ExportOutcome outcome = writer.Write(table, path, format, stop);
     if (stop.stop_requested()) return;
     frontEnd_.RunOnEventThread([this, alive, outcome = std::move(outcome)] {

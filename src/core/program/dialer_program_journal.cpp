@@ -15,7 +15,6 @@ std::int64_t DialerProgram::SystemClock() {
 }
 
 void DialerProgram::NoteDial(int row) {
-  callEndsAtDial_ = tracker_.CallEnds();
   times_.SetDialled(row, clock_());
   journal_->RecordTimes(row, times_.Of(row));
 }
@@ -23,7 +22,7 @@ void DialerProgram::NoteDial(int row) {
 void DialerProgram::NoteReports(const std::vector<StatusCode>& codes, long long callEndsBefore) {
   // Only the call of the batch's latest dial has times, and only until the
   // call end that finishes its row.
-  if (dialer_.DialOwed() || callEndsBefore > callEndsAtDial_) return;
+  if (dialer_.DialOwed() || dialer_.CallEnded(callEndsBefore)) return;
   const int row = dialer_.RowCursor();
   bool changed = false;
   for (StatusCode code : codes) {
@@ -32,7 +31,7 @@ void DialerProgram::NoteReports(const std::vector<StatusCode>& codes, long long 
     changed = true;
     break;
   }
-  if (tracker_.CallEnds() > callEndsAtDial_) {
+  if (dialer_.CallEnded(tracker_.CallEnds())) {
     times_.SetEnded(row, clock_());
     changed = true;
   }
@@ -42,9 +41,8 @@ void DialerProgram::NoteReports(const std::vector<StatusCode>& codes, long long 
 }
 
 void DialerProgram::RecordPlace() {
-  const BatchPlace place{dialer_.RowCursor(),
-                         !dialer_.DialOwed() && tracker_.CallEnds() > callEndsAtDial_,
-                         dialer_.BatchStarted() != 0 || restoredStarted_};
+  const BatchPlace place{dialer_.RowCursor(), dialer_.CallEnded(tracker_.CallEnds()),
+                         dialer_.BatchStarted() || restoredStarted_};
   if (place == recordedPlace_) return;
   recordedPlace_ = place;
   journal_->RecordPlace(place);
@@ -94,12 +92,11 @@ DialerProgram::EarlierList DialerProgram::SummariseEarlier(const BatchPlace& pla
   for (int row = 0; row < rows; ++row) {
     if (row == endedRow || rows_.CellHolds(row, StatusColumn, texts::kRowDone))
       ++list.done;
-    else if (firstUndone < 0 && !BatchDialer::IsBlankNumber(rows_.CellText(row, NumberColumn)))
+    else if (firstUndone < 0 && BatchDialer::DialsRow(rows_, row))
       firstUndone = row;
   }
   list.finished = firstUndone < 0;
-  int next = endedRow >= 0 ? endedRow + 1 : place.row;
-  while (next < rows && BatchDialer::IsBlankNumber(rows_.CellText(next, NumberColumn))) ++next;
+  const int next = BatchDialer::NextRowToDial(rows_, endedRow >= 0 ? endedRow + 1 : place.row);
   // The batch at the end of a list that still has rows to dial: those rows.
   list.nextRow = next < rows || list.finished ? next : firstUndone;
   return list;
@@ -145,8 +142,8 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     recordedPlace_ = place;
     if (rows_.RowCount() > 0) frontEnd_.RowsAppended(0, rows_.RowCount());
     if (place.started && place.callEnded && place.row < rows_.RowCount() &&
-        rows_.CellText(place.row, StatusColumn) != texts::kRowDone)
-      list_.SetCellText(place.row, StatusColumn, texts::kRowDone);
+        !rows_.CellHolds(place.row, StatusColumn, texts::kRowDone))
+      BatchDialer::MarkDone(list_, place.row);
     restoredStarted_ = place.started;
     dialer_.PlaceAt(list.nextRow, list_);
     followRow_ = list.nextRow;

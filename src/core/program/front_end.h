@@ -3,12 +3,16 @@
 // its data as arguments, and texts are GBK bytes.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/numbers/file_handle.h"
 #include "core/program/window_design.h"
 #include "core/text/text.h"
 
@@ -41,6 +45,13 @@ class PlatformServices {
   // Whole two-byte GBK characters to UTF-16, U+FFFD for each one GBK leaves
   // undefined. Safe to call from any thread: an export decodes on its own.
   virtual std::u16string GbkPairsToUtf16(std::string_view pairs) = 0;
+
+  // The file opened for reading; null when it cannot be. Only the platform
+  // knows how a path names a file.
+  virtual FileHandle OpenForReading(const std::filesystem::path& path) = 0;
+  // The PC's local time at that moment; nothing when the system cannot tell.
+  // Safe to call from any thread: an export writes its times on its own.
+  virtual std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) = 0;
 
   // The user's own folder for the program's files, made when missing; empty
   // when it cannot be made.

@@ -14,7 +14,6 @@
 namespace dialer {
 
 inline constexpr int kErrorCodeIndexPastEnd = 1;
-inline constexpr int kErrorCodeIndexBelowOne = 4;
 
 using FatalErrorHandler = std::function<void(std::optional<int> code, const Text& message)>;
 

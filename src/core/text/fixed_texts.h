@@ -1,7 +1,11 @@
 // Every fixed text of the program, as the GBK bytes it shows, sends and compares.
-// Generated once from the Chinese in the comments; the GBK codec contract test
-// (tests/contract/) decodes each one back on both platforms and compares it
-// with that Chinese.
+// Written by hand, as escapes, so that the source stays the same bytes
+// whatever editor or compiler reads it. To add one: put the Chinese in a
+// comment, its bytes from
+//   printf '文字' | iconv -f UTF-8 -t GBK | xxd -p -u | sed 's/../\\x&/g'
+// below it, and a case to tests/contract/fixed_text_cases.h: the GBK codec
+// contract test decodes each text back on both platforms and compares it with
+// that Chinese.
 #pragma once
 
 // clang-format off
@@ -125,8 +129,6 @@ inline constexpr std::string_view kFatalCodeLabel = "\xB4\xED\xCE\xF3\xB4\xFA\xC
 inline constexpr std::string_view kFatalMessageLabel = "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";
 // "数组成员引用下标超出定义范围"
 inline constexpr std::string_view kErrorIndexPastEnd = "\xCA\xFD\xD7\xE9\xB3\xC9\xD4\xB1\xD2\xFD\xD3\xC3\xCF\xC2\xB1\xEA\xB3\xAC\xB3\xF6\xB6\xA8\xD2\xE5\xB7\xB6\xCE\xA7";
-// "数组成员引用下标必须大于等于1"
-inline constexpr std::string_view kErrorIndexBelowOne = "\xCA\xFD\xD7\xE9\xB3\xC9\xD4\xB1\xD2\xFD\xD3\xC3\xCF\xC2\xB1\xEA\xB1\xD8\xD0\xEB\xB4\xF3\xD3\xDA\xB5\xC8\xD3\xDA\x31";
 // "分配 %d 字节内存失败!" (%d is replaced by the byte count)
 inline constexpr std::string_view kErrorAllocation = "\xB7\xD6\xC5\xE4\x20\x25\x64\x20\xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC\x21";
 // "载入启动窗口失败"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/text/fatal_error.h"
-#include "core/text/fixed_texts.h"
+#include "core/text/gbk.h"
 
 namespace dialer {
 
@@ -45,7 +44,7 @@ TextList SplitText(std::string_view text, std::string_view delimiter) {
       scan += d;
       remaining -= d;
       pieceStart = scan;
-    } else if (static_cast<unsigned char>(text[scan]) >= 0x80) {
+    } else if (StartsTwoByteCharacter(static_cast<unsigned char>(text[scan]))) {
       // A lead byte as the very last byte has no partner: the scan ends there.
       if (scan + 1 >= text.size()) break;
       scan += 2;
@@ -65,12 +64,5 @@ Text BytesToText(std::string_view bytes) {
 }
 
 Text IntToText(std::int32_t value) { return std::to_string(value); }
-
-const Text& ElementAt(const TextList& list, int position) {
-  if (position < 1) FatalError(kErrorCodeIndexBelowOne, texts::kErrorIndexBelowOne);
-  if (static_cast<std::size_t>(position) > list.size())
-    FatalError(kErrorCodeIndexPastEnd, texts::kErrorIndexPastEnd);
-  return list[static_cast<std::size_t>(position) - 1];
-}
 
 }  // namespace dialer

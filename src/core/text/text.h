@@ -20,8 +20,9 @@ Text ConcatText(std::initializer_list<std::string_view> parts);
 // the smaller. Returns <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);
 
-// Splits at every whole occurrence of the delimiter. A byte from 0x80 up starts a
-// two-byte character, and the delimiter is never matched on its second byte.
+// Splits at every whole occurrence of the delimiter. Two-byte characters are
+// walked over whole (StartsTwoByteCharacter in core/text/gbk.h), so the
+// delimiter is never matched on a character's second byte.
 // A delimiter at the very end adds no empty last piece.
 TextList SplitText(std::string_view text, std::string_view delimiter);
 
@@ -29,9 +30,5 @@ TextList SplitText(std::string_view text, std::string_view delimiter);
 Text BytesToText(std::string_view bytes);
 
 Text IntToText(std::int32_t value);
-
-// Element at a position counted from 1. Below 1 raises FatalError code 4, past
-// the end code 1; it never returns then.
-const Text& ElementAt(const TextList& list, int position);
 
 }  // namespace dialer

@@ -25,20 +25,20 @@ namespace {
 
 // Windows Sockets, from start to the normal end. (The thread's OLE services
 // come with the first open dialog, the only part that wants them.)
-class PlatformServices {
+class SocketsStarted {
  public:
-  PlatformServices() {
+  SocketsStarted() {
     WSADATA data{};
-    socketsStarted_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }
-  ~PlatformServices() {
-    if (socketsStarted_) WSACleanup();
+  ~SocketsStarted() {
+    if (started_) WSACleanup();
   }
-  PlatformServices(const PlatformServices&) = delete;
-  PlatformServices& operator=(const PlatformServices&) = delete;
+  SocketsStarted(const SocketsStarted&) = delete;
+  SocketsStarted& operator=(const SocketsStarted&) = delete;
 
  private:
-  bool socketsStarted_ = false;
+  bool started_ = false;
 };
 
 // The working folder is the one that holds the program file.
@@ -69,7 +69,7 @@ std::filesystem::path DataFolderFromEnvironment() {
 }
 
 int RunProgram(HINSTANCE instance, const ProgramHooks& hooks) {
-  PlatformServices services;
+  SocketsStarted sockets;
   WorkInProgramFolder();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
