@@ -55,7 +55,8 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/src/win32 ${PROJECT_BINARY_DIR}/src/win32
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/start/win32 ${PROJECT_BINARY_DIR}/src/start/win32)
 target_link_libraries(dialer_win32_start PUBLIC dialer_store)
 
-add_subdirectory(${PROJECT_SOURCE_DIR}/bench/win32 ${PROJECT_BINARY_DIR}/bench/win32)
+# The benchmarks are built when named (cmake --build --preset windows --target ...).
+add_subdirectory(${PROJECT_SOURCE_DIR}/bench/win32 ${PROJECT_BINARY_DIR}/bench/win32 EXCLUDE_FROM_ALL)
 
 enable_testing()
 if(EXISTS ${PROJECT_SOURCE_DIR}/tests/win32/CMakeLists.txt)
