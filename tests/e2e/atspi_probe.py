@@ -2,9 +2,9 @@
 (AT-SPI) for the display walk's driver (display_test.sh).
 
 Usage: /usr/bin/python3 atspi_probe.py serve
-One question a line on stdin, "PID TITLE<TAB>COMMAND ARGS..." (TITLE the start
-of the main window's title); the answer's lines on stdout, then "end STATUS": 0 answered,
-1 not (yet) there, 2 the program does not show it.
+One question a line on stdin, "PID TITLE<TAB>COMMAND ARGS..." (TITLE the
+start of the main window's title); the answer's lines on stdout, then
+"end STATUS": 0 answered, 1 not (yet) there, 3 the probe failed (a bad question among them).
 
   rows            the list's row count
   cell ROW COL    a cell's text
@@ -17,6 +17,7 @@ Texts are on one line: line breaks as the characters \\r\\n, tabs as \\t.
 """
 
 import sys
+import traceback
 
 import gi
 
@@ -155,8 +156,7 @@ def answer(pid, title, words):
 
         walk(application(pid), 0)
         return lines
-    print(f"atspi_probe: unknown question '{command}'", file=sys.stderr)
-    return None
+    raise ValueError(f"unknown question '{command}'")
 
 
 def serve():
@@ -165,15 +165,14 @@ def serve():
         pid, _, title = head.partition(" ")
         status = 0
         try:
-            lines = answer(int(pid), title, question.split(" "))
-            if lines is None:
-                status = 2
-            else:
-                for text in lines:
-                    print(text)
+            for text in answer(int(pid), title, question.split(" ")):
+                print(text)
         except (NotThere, gi.repository.GLib.Error) as error:
             print(f"atspi_probe: {error}", file=sys.stderr)
             status = 1
+        except Exception:  # noqa: BLE001  the walk goes on to say what it was asking
+            traceback.print_exc()
+            status = 3
         print(f"end {status}", flush=True)
 
 

@@ -4,11 +4,14 @@
 # test dial, a number file imported through the real file dialog, a batch of
 # three numbers run to its end, the boxes dismissed, the list's popup menu
 # copies a row's number and then, pressed below the last row, an empty text,
-# a file dropped, and Esc closes the window with exit code 0.
+# a file dropped, and Esc closes the window with exit code 0. The list's rows
+# and cells, the boxes' texts, the focus and the controls are read as a screen
+# reader reads them (atspi_probe.py).
 #
 # Usage: tools/with-xvfb tests/e2e/display_test.sh BIN_DIR [SCREENSHOT.png] [TABLE]
 # With a screenshot path, the window is captured once the batch has ended.
-# TABLE is batch_of_three (the default), gbk_texts or export_results.
+# TABLE is batch_of_three (the default), gbk_texts, restore_after_kill or
+# export_results.
 set -euo pipefail
 bin_dir=$1
 screenshot=${2:-}
@@ -62,7 +65,7 @@ exec 7>"$work/probe.in" 8<"$work/probe.out"
 readonly title="批量打电话工具"
 # Asks the probe about the running program. A status of 1 (not there yet: the
 # program makes itself known on the bus a little after it shows a window) is
-# asked again for up to a few seconds.
+# asked again for up to a few seconds; 3 is a probe that failed.
 probe() {
   local deadline=$((SECONDS + 5)) status
   while :; do
@@ -77,12 +80,13 @@ probe_once() {
   local line
   while IFS= read -r line <&8; do
     case "$line" in
+      "end 3") tail -5 "$work/probe.log" >&2; return 3 ;;
       "end "*) return "${line#end }" ;;
       *) printf '%s\n' "$line" ;;
     esac
   done
-  echo "atspi_probe stopped answering: $(cat "$work/probe.log")" >&2
-  return 1
+  echo "atspi_probe stopped answering: $(tail -5 "$work/probe.log")" >&2
+  return 3
 }
 
 visible_window() { xdotool search --onlyvisible --name "$1" | head -1; }
