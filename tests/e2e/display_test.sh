@@ -107,8 +107,10 @@ drv_click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; }
 # Without a window manager nothing gives the window its activation back after
 # a box: a click on its bare face (left of 按钮3) does, as a user's would.
 drv_activate_main() { drv_click 10 100; }
-# Whether the control at NAME's place in the design's creation order has the
-# focus.
+# The bus names a control by what a screen reader says, not by its design
+# name: the probe gives the focused control's place among the window's
+# controls, which come in creation order (controls_in_place checks it), and
+# design_controls gives NAME's place.
 drv_focus_on() {
   local index
   index=$(awk -F'\t' -v name="$1" '$1 == name { print NR - 1; exit }' <<<"$design_controls")
