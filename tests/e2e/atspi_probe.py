@@ -22,7 +22,7 @@ import traceback
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 
 class NotThere(Exception):
@@ -45,7 +45,7 @@ def application(pid):
                 # changes them: every question reads the program itself.
                 app.set_cache_mask(Atspi.Cache.NONE)
                 return app
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             continue  # a program that just ended
     raise NotThere(f"no application of pid {pid} on the accessibility bus")
 
@@ -167,7 +167,7 @@ def serve():
         try:
             for text in answer(int(pid), title, question.split(" ")):
                 print(text)
-        except (NotThere, gi.repository.GLib.Error) as error:
+        except (NotThere, GLib.Error) as error:
             print(f"atspi_probe: {error}", file=sys.stderr)
             status = 1
         except Exception:  # noqa: BLE001  the walk goes on to say what it was asking
