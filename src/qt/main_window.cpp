@@ -100,6 +100,10 @@ void MainWindow::CreateControls() {
   startButton = qobject_cast<QPushButton*>(Control(ControlRole::StartButton));
   stopButton = qobject_cast<QPushButton*>(Control(ControlRole::StopButton));
 
+  for (const ControlLabel& label : Design().labels)
+    qobject_cast<QLabel*>(Control(label.label))->setBuddy(Control(label.control));
+  numberList->setAccessibleName(GbkToQString(Design().listName));
+
   timer = new QTimer(this);
   timer->setObjectName(QString::fromUtf8(Design().timerName));
 }

@@ -24,6 +24,7 @@ inline const FixedTextCase kFixedTextCases[] = {
     {"kButton4Caption", dialer::texts::kButton4Caption, "开\r\n\r\n始\r\n\r\n自\r\n\r\n动\r\n\r\n批\r\n\r\n量\r\n\r\n拨\r\n\r\n号"},
     {"kButton5Caption", dialer::texts::kButton5Caption, "停止"},
     {"kLabel4Caption", dialer::texts::kLabel4Caption, "批量拨号助手 v1.0"},
+    {"kNumberListName", dialer::texts::kNumberListName, "号码列表"},
     {"kMenuCaption", dialer::texts::kMenuCaption, "菜单"},
     {"kMenuMarkCaption", dialer::texts::kMenuMarkCaption, "标记"},
     {"kMenuCopyCaption", dialer::texts::kMenuCopyCaption, "复制"},

@@ -34,6 +34,12 @@ TEST(WindowDesignTest, EveryRoleOnceAndTheTabOrderIsTheCreationOrder) {
   }
   EXPECT_EQ(roles.size(), 12u);
   EXPECT_GT(ControlOf(design.firstFocus).tabOrder, 0);
+  // The front ends make each label name its control; a label it is.
+  for (const ControlLabel& label : design.labels) {
+    EXPECT_EQ(ControlOf(label.label).kind, ControlKind::Label);
+    EXPECT_EQ(ControlOf(label.control).kind, ControlKind::Edit);
+  }
+  EXPECT_FALSE(design.listName.empty());
   EXPECT_EQ(design.columns.size(), static_cast<std::size_t>(kColumnCount));
 }
 

@@ -68,6 +68,11 @@ constexpr ControlDesign kControls[] = {
      8},
 };
 
+constexpr ControlLabel kLabels[] = {
+    {ControlRole::AddressLabel, ControlRole::AddressEdit},
+    {ControlRole::NumberLabel, ControlRole::NumberEdit},
+};
+
 constexpr ColumnDesign kColumns[kColumnCount] = {
     {texts::kHeaderSerial, 40, ColumnAlignment::Left},
     {texts::kHeaderNumber, 120, ColumnAlignment::Center},
@@ -97,6 +102,8 @@ constexpr WindowDesign kMainWindow = {
     442,
     kControls,
     ControlRole::AddressEdit,
+    kLabels,
+    texts::kNumberListName,
     kColumns,
     512,
     "菜单",

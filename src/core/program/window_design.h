@@ -50,6 +50,12 @@ struct ControlDesign {
   int tabOrder;
 };
 
+// A label that names the control it stands beside, for a screen reader.
+struct ControlLabel {
+  ControlRole label;
+  ControlRole control;
+};
+
 enum class ColumnAlignment { Left, Center };
 
 struct ColumnDesign {
@@ -83,6 +89,11 @@ struct WindowDesign {
   // the focus.
   std::span<const ControlDesign> controls;
   ControlRole firstFocus;
+  // An edit box shows no name of its own: a screen reader reads it by the
+  // label beside it.
+  std::span<const ControlLabel> labels;
+  // GBK; what a screen reader calls the number list, which no label names.
+  std::string_view listName;
   std::span<const ColumnDesign> columns;
   // The most of a cell the list shows: far more than its widest column can
   // hold, and little enough that a cell of millions of bytes is painted as

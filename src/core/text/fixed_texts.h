@@ -35,6 +35,8 @@ inline constexpr std::string_view kButton4Caption = "\xBF\xAA\x0D\x0A\x0D\x0A\xC
 inline constexpr std::string_view kButton5Caption = "\xCD\xA3\xD6\xB9";
 // "批量拨号助手 v1.0"
 inline constexpr std::string_view kLabel4Caption = "\xC5\xFA\xC1\xBF\xB2\xA6\xBA\xC5\xD6\xFA\xCA\xD6\x20\x76\x31\x2E\x30";
+// "号码列表" (the number list's name for a screen reader)
+inline constexpr std::string_view kNumberListName = "\xBA\xC5\xC2\xEB\xC1\xD0\xB1\xED";
 // "菜单"
 inline constexpr std::string_view kMenuCaption = "\xB2\xCB\xB5\xA5";
 // "标记"
