@@ -40,9 +40,12 @@ class FakeWriter final : public ResultsWriter {
     for (int i = 0; i < table.RowCount(); ++i) table.FillRow(i, written.rows.emplace_back());
     std::unique_lock lock(mutex_);
     writes_.push_back(std::move(written));
-    // Waits with the stop token: a stop between the check and the wait is
-    // not lost (a callback notifying without the mutex could be).
-    released_.wait(lock, stop, [&] { return !holdOpen; });
+    // Looks at the stop token every few milliseconds rather than being woken
+    // by a stop callback: under wine, the standard library's wait for a stop
+    // callback that runs on the stopping thread was seen to hang now and
+    // then (one round in a few dozen), which no notify order can mend.
+    while (holdOpen && !stop.stop_requested())
+      released_.wait_for(lock, std::chrono::milliseconds(5));
     return stop.stop_requested() ? ExportOutcome{ExportFailure::Stopped, "stopped"} : outcome;
   }
   void Release() {
@@ -57,7 +60,7 @@ class FakeWriter final : public ResultsWriter {
 
  private:
   std::mutex mutex_;
-  std::condition_variable_any released_;
+  std::condition_variable released_;
   std::vector<Written> writes_;
 };
 
