@@ -3,6 +3,7 @@
 // of it all survives the program's end.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "common/fake_front_end.h"
@@ -111,7 +112,9 @@ TEST(ImportRepeatsTest, OneBoxAfterEachImport) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.front.answer = c.answer;
-    if (!c.doNotCall.empty()) rig.File(reinterpret_cast<const char*>(u8"免打扰.txt"), c.doNotCall);
+    // By a path, not a narrow name: Windows would read the name in its own code page.
+    if (!c.doNotCall.empty())
+      std::ofstream(rig.program.DoNotCallFile(), std::ios::binary) << c.doNotCall;
     std::vector<std::filesystem::path> paths;
     for (std::size_t i = 0; i < c.files.size(); ++i)
       paths.push_back(rig.File(std::to_string(i) + ".txt", c.files[i]));

@@ -23,6 +23,11 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// By a path, not a narrow name: Windows would read the name in its own code page.
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // "有意向" in each encoding the reader knows, as its bytes.
 constexpr std::string_view kWantsGbk = "\xD3\xD0\xD2\xE2\xCF\xF2";
 constexpr std::string_view kWantsUtf8 = "\xE6\x9C\x89\xE6\x84\x8F\xE5\x90\x91";
@@ -95,7 +100,7 @@ TEST(LabelsFileTest, WhatEachFileGives) {
   for (const LabelsCase& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
-    rig.dir.Write(reinterpret_cast<const char*>(u8"标注.txt"), c.bytes);
+    WriteBytes(rig.Labels(), c.bytes);
     // The fake's UTF-16 to GBK keeps ASCII only: this one knows the word used.
     struct Front : test::FakeFrontEnd {
       Text Utf16ToGbk(std::u16string_view units) override {
@@ -205,7 +210,7 @@ TEST(DoNotCallFileTest, AddedInTheFilesOwnEncoding) {
   for (const AppendCase& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
-    if (!c.before.empty()) rig.dir.Write(reinterpret_cast<const char*>(u8"免打扰.txt"), c.before);
+    if (!c.before.empty()) WriteBytes(rig.DoNotCall(), c.before);
     const std::string list = "13800138000\r\n+86 138 0013 8000\r\n10010";
     rig.program.OnNumberFileChosen(rig.dir.Write("list.txt", list));
     rig.program.OnDoNotCallChosen(0);

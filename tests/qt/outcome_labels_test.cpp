@@ -22,7 +22,12 @@ using test::NumberFiles;
 using test::PopupAnswer;
 using test::ProgramFixture;
 
-struct LabelsFixture : ProgramFixture {
+// Made before the program, which is given its data folder.
+struct Files {
+  NumberFiles files;
+};
+
+struct LabelsFixture : Files, ProgramFixture {
   static QtProgramOptions InDataFolder(const NumberFiles& files) {
     QtProgramOptions options;
     options.dataFolder = files.Path(QStringLiteral("data")).toStdString();
@@ -46,7 +51,6 @@ struct LabelsFixture : ProgramFixture {
     QCoreApplication::processEvents();
   }
 
-  NumberFiles files;
   QTableView* view = Window().numberList;
 };
 

@@ -11,14 +11,16 @@ bool BatchDialer::IsBlankNumber(std::string_view number) {
 }
 
 bool BatchDialer::DialsRow(const NumberList& list, int row, std::string_view pass) {
+  // Most rows of a long list lack the label: asked first, it ends a pass's
+  // search through them soonest.
+  if (!pass.empty() && list.CellText(row, MarkColumn) != pass) return false;
   // Blank lines are common between groups and at the end of a file; a dial
   // of nothing would wait forever for a call that no phone places.
   if (IsBlankNumber(list.CellText(row, NumberColumn))) return false;
   // A later copy of a number is called once, as its first copy; a number
   // on the do-not-call list never.
   const Text status = list.CellText(row, StatusColumn);
-  if (status == texts::kRowRepeated || status == texts::kRowDoNotCall) return false;
-  return pass.empty() || list.CellText(row, MarkColumn) == pass;
+  return status != texts::kRowRepeated && status != texts::kRowDoNotCall;
 }
 
 int BatchDialer::NextRowToDial(const NumberList& list, int row, std::string_view pass) {
