@@ -149,9 +149,9 @@ void RepeatCheck(benchmark::State& state) {
     const std::size_t heapBefore = HeapInUse();
     NumberIndex index(store);
     indexBytesPerRow = static_cast<double>(HeapInUse() - heapBefore) / store.RowCount();
-    int repeats = 0;
-    for (int row = 0; row < store.RowCount(); ++row) repeats += index.AddRow(row);
-    benchmark::DoNotOptimize(repeats);
+    std::vector<int> repeated;
+    index.AddRows(0, store.RowCount(), 0, repeated);
+    benchmark::DoNotOptimize(repeated);
   }
   state.counters["index_bytes_per_row"] = indexBytesPerRow;
 }

@@ -25,26 +25,54 @@ NumberIndex::NumberIndex(const RowStore& rows) : rows_(rows) {
   indexBits_ = static_cast<int>(std::bit_width(count + 1));
 }
 
-bool NumberIndex::AddRow(int row) {
-  const std::uint64_t key = NumberKey(rows_.NumberOf(row));
-  if (key == 0) return false;
+NumberIndex::Probe NumberIndex::ProbeOf(int row, std::uint64_t key) const {
   const std::uint64_t mixed = Mix(key);
-  const std::uint64_t indexMask = (std::uint64_t{1} << indexBits_) - 1;
   // The tag: as many of the mix's low bits as the slot has room for beside
   // the row.
   const std::uint64_t tag = (mixed << indexBits_) & 0xFFFFFFFFull;
-  std::size_t at = static_cast<std::size_t>((mixed >> 32) * slots_.size() >> 32);
+  const auto at = static_cast<std::size_t>((mixed >> 32) * slots_.size() >> 32);
+  return Probe{row, key, tag, at};
+}
+
+bool NumberIndex::Insert(const Probe& probe) {
+  const std::uint64_t indexMask = (std::uint64_t{1} << indexBits_) - 1;
+  std::size_t at = probe.at;
   for (;;) {
     const std::uint32_t slot = slots_[at];
     if (slot == 0) {
-      slots_[at] = static_cast<std::uint32_t>(tag | static_cast<std::uint64_t>(row + 1));
+      slots_[at] =
+          static_cast<std::uint32_t>(probe.tag | static_cast<std::uint64_t>(probe.row + 1));
       return false;
     }
-    if ((slot & ~indexMask & 0xFFFFFFFFull) == tag) {
+    if ((slot & ~indexMask & 0xFFFFFFFFull) == probe.tag) {
       const int other = static_cast<int>((slot & indexMask) - 1);
-      if (NumberKey(rows_.NumberOf(other)) == key) return true;
+      if (NumberKey(rows_.NumberOf(other)) == probe.key) return true;
     }
     if (++at == slots_.size()) at = 0;
+  }
+}
+
+bool NumberIndex::AddRow(int row) {
+  const std::uint64_t key = NumberKey(rows_.NumberOf(row));
+  return key != 0 && Insert(ProbeOf(row, key));
+}
+
+void NumberIndex::AddRows(int first, int last, int reportFrom, std::vector<int>& repeated) {
+  // Each row's slot is a miss of the cache: asking for a batch of them at
+  // once lets the memory fetch them side by side, not one after another.
+  constexpr int kAhead = 16;
+  Probe probes[kAhead];
+  for (int base = first; base < last; base += kAhead) {
+    int count = 0;
+    for (int row = base; row < last && row < base + kAhead; ++row) {
+      const std::uint64_t key = NumberKey(rows_.NumberOf(row));
+      if (key == 0) continue;
+      probes[count] = ProbeOf(row, key);
+      __builtin_prefetch(&slots_[probes[count].at]);
+      ++count;
+    }
+    for (int i = 0; i < count; ++i)
+      if (Insert(probes[i]) && probes[i].row >= reportFrom) repeated.push_back(probes[i].row);
   }
 }
 
@@ -53,8 +81,7 @@ std::vector<int> RepeatedRows(const RowStore& rows, int firstNew) {
   const int count = rows.RowCount();
   if (firstNew >= count) return repeated;
   NumberIndex index(rows);
-  for (int row = 0; row < count; ++row)
-    if (index.AddRow(row) && row >= firstNew) repeated.push_back(row);
+  index.AddRows(0, count, firstNew, repeated);
   return repeated;
 }
 

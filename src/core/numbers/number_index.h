@@ -20,8 +20,21 @@ class NumberIndex {
   // Adds the row's number; true when a row added before holds the same one.
   // A row without a number is never the same as another.
   bool AddRow(int row);
+  // Adds rows [first, last) in order; those from `reportFrom` on that an
+  // earlier row repeats are appended to `repeated`. Looks ahead a few rows,
+  // so that their slots are on their way from memory while one is placed.
+  void AddRows(int first, int last, int reportFrom, std::vector<int>& repeated);
 
  private:
+  struct Probe {
+    int row;
+    std::uint64_t key;
+    std::uint64_t tag;
+    std::size_t at;
+  };
+  Probe ProbeOf(int row, std::uint64_t key) const;
+  bool Insert(const Probe& probe);
+
   const RowStore& rows_;
   std::vector<std::uint32_t> slots_;  // 0: empty; else row + 1 and tag bits
   int indexBits_ = 0;
