@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   // A list a batch has been through in part: every tenth row called, some marked.
   for (int i = 0; i < rows; i += 10) {
     list.SetCellText(i, dialer::StatusColumn, "OK");
-    times.Set(i, dialer::CallTimes{1765616820 + i, 1765616825 + i, 1765616885 + i});
+    times.Set(i, dialer::CallTimes{1765616820 + i, 1765616825 + i, 1765616885 + i, 1});
     if (i % 100 == 0) list.SetCellText(i, dialer::MarkColumn, "\xB1\xEA\xD7\xA2");
   }
   std::string().swap(text);

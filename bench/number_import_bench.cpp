@@ -18,6 +18,7 @@
 
 #include "common/platform_calls.h"
 #include "common/process_status.h"
+#include "core/numbers/number_index.h"
 #include "core/numbers/row_store.h"
 #include "core/program/front_end.h"
 #include "qt/message_boxes.h"
@@ -136,8 +137,33 @@ void ImportIntoStore(benchmark::State& state) {
   state.counters["bytes_per_row"] = bytesPerRow;
 }
 
+// The check an import makes for numbers the list already holds, alone: the
+// index of the whole list built and every row looked up once. Its memory is
+// the index's, freed when the check ends.
+void RepeatCheck(benchmark::State& state) {
+  const std::filesystem::path path = Files()[state.range(0)].toStdString();
+  RowStore store;
+  ImportNumberFile(store, path, test::OpenForReading, nullptr);
+  double indexBytesPerRow = 0;
+  for (auto _ : state) {
+    const std::size_t heapBefore = HeapInUse();
+    NumberIndex index(store);
+    indexBytesPerRow = static_cast<double>(HeapInUse() - heapBefore) / store.RowCount();
+    std::vector<int> repeated;
+    index.AddRows(0, store.RowCount(), 0, repeated);
+    benchmark::DoNotOptimize(repeated);
+  }
+  state.counters["index_bytes_per_row"] = indexBytesPerRow;
+}
+
 BENCHMARK(WcLines)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RepeatCheck)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(ImportIntoList)
+    ->Arg(10)
     ->Arg(1'000'000)
     ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)
@@ -157,7 +183,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QTemporaryDir dir;
-  for (long lines : {1'000'000L, 10'000'000L})
+  for (long lines : {10L, 1'000'000L, 10'000'000L})
     dialer::Files()[lines] = dialer::WriteNumberFile(dir.path(), lines);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

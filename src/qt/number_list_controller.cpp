@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -178,6 +179,19 @@ bool NumberListController::HandleDrag(QEvent* event) {
   return true;
 }
 
+bool NumberListController::HandleListKey(const QKeyEvent& key) {
+  // The number row's digits and the keypad's alike; the view's own search by
+  // typing never sees them.
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key.text().size() != 1)
+    return false;
+  const QChar typed = key.text().front();
+  if (typed.unicode() > 0x7F) return false;
+  const char c = static_cast<char>(typed.unicode());
+  if (LabelOfListKey(c) < 0) return false;
+  program_.OnListKey(c, SelectedRow());
+  return true;
+}
+
 bool NumberListController::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == &window_) {
@@ -199,6 +213,7 @@ bool NumberListController::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == window_.numberList) {
     if (type == QEvent::FocusIn || type == QEvent::FocusOut)
       ShowSelection(window_.numberList, type == QEvent::FocusIn);
+    if (type == QEvent::KeyPress && HandleListKey(*static_cast<QKeyEvent*>(event))) return true;
   }
   return QObject::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QKeyEvent;
 class QMouseEvent;
 class QPoint;
 class QWidget;
@@ -46,6 +47,8 @@ class NumberListController : public QObject {
   void ImportThroughDialog();
   bool HandleDrag(QEvent* event);
   void HandleRightPress(const QMouseEvent& press);
+  // Keys 1 to 9 and 0 (the design's list keys): the selected row's label.
+  bool HandleListKey(const QKeyEvent& key);
   // Items that need a row are offered only when the press was on one.
   void ShowPopup(const QPoint& screenPosition, bool onRow);
   void SelectRowAt(const QPoint& viewportPosition);

@@ -135,6 +135,10 @@ FileHandle QtFrontEnd::OpenForReading(const std::filesystem::path& path) {
   return FileHandle(std::fopen(path.c_str(), "rb"));
 }
 
+FileHandle QtFrontEnd::OpenForAppending(const std::filesystem::path& path) {
+  return FileHandle(std::fopen(path.c_str(), "ab"));
+}
+
 std::optional<std::tm> QtFrontEnd::LocalTime(std::int64_t secondsSince1970) {
   const auto when = static_cast<std::time_t>(secondsSince1970);
   std::tm local{};

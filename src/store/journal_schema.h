@@ -14,7 +14,17 @@ namespace dialer::journal_schema {
 
 // "BDJ1": PRAGMA application_id of a journal; user_version its layout.
 inline constexpr int kApplicationId = 0x42444A31;
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
+
+// A journal of the layout before (no dial counts, no 重拨 pass) is brought up
+// to this one when it is opened: each of its dialled rows counts one dial.
+inline constexpr int kPreviousVersion = 2;
+inline constexpr const char* kUpgradeFromPrevious =
+    "BEGIN;"
+    "ALTER TABLE times ADD COLUMN dials INTEGER NOT NULL DEFAULT 1;"
+    "ALTER TABLE place ADD COLUMN pass BLOB NOT NULL DEFAULT x'';"
+    "PRAGMA user_version=3;"
+    "COMMIT;";
 
 // An import's text is a file beside the database (ImportFile), written once
 // with plain writes: through SQLite's log it would be written twice and cost
@@ -25,9 +35,9 @@ inline constexpr const char* kCreateTables =
     "CREATE TABLE cells(row INTEGER NOT NULL, col INTEGER NOT NULL, text BLOB NOT NULL,"
     " PRIMARY KEY(row, col)) WITHOUT ROWID;"
     "CREATE TABLE times(row INTEGER PRIMARY KEY, dialled INTEGER NOT NULL,"
-    " in_call INTEGER NOT NULL, ended INTEGER NOT NULL);"
+    " in_call INTEGER NOT NULL, ended INTEGER NOT NULL, dials INTEGER NOT NULL);"
     "CREATE TABLE place(id INTEGER PRIMARY KEY CHECK(id = 0), row INTEGER NOT NULL,"
-    " call_ended INTEGER NOT NULL, started INTEGER NOT NULL);";
+    " call_ended INTEGER NOT NULL, started INTEGER NOT NULL, pass BLOB NOT NULL);";
 
 // SQLite takes file names in UTF-8 on every platform.
 using store::Utf8Path;

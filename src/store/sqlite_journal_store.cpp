@@ -148,7 +148,12 @@ sqlite3* SqliteJournalStore::OpenEarlier(const fs::path& path, std::string& why)
     why = "is not a database: " + Error(db);
   } else if (application != journal_schema::kApplicationId) {
     why = "is not a journal (application id " + std::to_string(application) + ")";
-  } else if (version != journal_schema::kVersion) {
+  } else if (version == journal_schema::kPreviousVersion &&
+             sqlite3_exec(db, journal_schema::kUpgradeFromPrevious, nullptr, nullptr, nullptr) !=
+                 SQLITE_OK) {
+    why = "of the version before cannot be brought up to this one: " + Error(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else if (version != journal_schema::kVersion && version != journal_schema::kPreviousVersion) {
     why = "is of another version (" + std::to_string(version) + ")";
   } else {
     std::string check;
@@ -197,21 +202,26 @@ std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, const fs::p
                                    bytes != nullptr ? Text(bytes, size) : Text()});
          return true;
        });
-  ok = ok && ForEachRow(db, "SELECT row, dialled, in_call, ended FROM times",
-                        [&contents](sqlite3_stmt* row) {
-                          contents.times.emplace_back(
-                              sqlite3_column_int(row, 0),
-                              CallTimes{sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2),
-                                        sqlite3_column_int64(row, 3)});
-                          return true;
-                        });
+  ok =
+      ok && ForEachRow(db, "SELECT row, dialled, in_call, ended, dials FROM times",
+                       [&contents](sqlite3_stmt* row) {
+                         contents.times.emplace_back(
+                             sqlite3_column_int(row, 0),
+                             CallTimes{sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2),
+                                       sqlite3_column_int64(row, 3), sqlite3_column_int64(row, 4)});
+                         return true;
+                       });
   ok = ok &&
-       ForEachRow(db, "SELECT row, call_ended, started FROM place", [&contents](sqlite3_stmt* row) {
-         contents.place.row = sqlite3_column_int(row, 0);
-         contents.place.callEnded = sqlite3_column_int(row, 1) != 0;
-         contents.place.started = sqlite3_column_int(row, 2) != 0;
-         return true;
-       });
+       ForEachRow(
+           db, "SELECT row, call_ended, started, pass FROM place", [&contents](sqlite3_stmt* row) {
+             contents.place.row = sqlite3_column_int(row, 0);
+             contents.place.callEnded = sqlite3_column_int(row, 1) != 0;
+             contents.place.started = sqlite3_column_int(row, 2) != 0;
+             const auto* pass = static_cast<const char*>(sqlite3_column_blob(row, 3));
+             contents.place.pass.assign(pass != nullptr ? pass : "",
+                                        static_cast<std::size_t>(sqlite3_column_bytes(row, 3)));
+             return true;
+           });
   if (ok) return contents;
   if (why.empty()) why = "cannot be read: " + Error(db);
   return std::nullopt;

@@ -26,8 +26,8 @@ SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path pa
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   import_ = Prepare(db_, "INSERT OR REPLACE INTO imports VALUES(?, ?, ?)");
   cell_ = Prepare(db_, "INSERT OR REPLACE INTO cells VALUES(?, ?, ?)");
-  times_ = Prepare(db_, "INSERT OR REPLACE INTO times VALUES(?, ?, ?, ?)");
-  place_ = Prepare(db_, "INSERT OR REPLACE INTO place VALUES(0, ?, ?, ?)");
+  times_ = Prepare(db_, "INSERT OR REPLACE INTO times VALUES(?, ?, ?, ?, ?)");
+  place_ = Prepare(db_, "INSERT OR REPLACE INTO place VALUES(0, ?, ?, ?, ?)");
   if (!import_ || !cell_ || !times_ || !place_)
     Fail("cannot prepare its statements");
   else
@@ -120,6 +120,7 @@ void SqliteSessionJournal::RecordTimes(int row, const CallTimes& times) {
   sqlite3_bind_int64(times_, 2, times.dialled);
   sqlite3_bind_int64(times_, 3, times.inCall);
   sqlite3_bind_int64(times_, 4, times.ended);
+  sqlite3_bind_int64(times_, 5, times.dials);
   Run(times_, "cannot keep a row's times");
 }
 
@@ -128,6 +129,10 @@ void SqliteSessionJournal::RecordPlace(const BatchPlace& place) {
   sqlite3_bind_int(place_, 1, place.row);
   sqlite3_bind_int(place_, 2, place.callEnded ? 1 : 0);
   sqlite3_bind_int(place_, 3, place.started ? 1 : 0);
+  if (place.pass.empty())
+    sqlite3_bind_zeroblob(place_, 4, 0);
+  else
+    sqlite3_bind_blob64(place_, 4, place.pass.data(), place.pass.size(), SQLITE_STATIC);
   Run(place_, "cannot keep the batch's place");
 }
 

@@ -103,7 +103,11 @@ bool MainWindow::CreateControls(const RowStore& rows) {
     HWND control = nullptr;
     if (design.kind == ControlKind::List) {
       list_ = std::make_unique<NumberListView>(
-          rows, [this](bool onRow) { return failed_ ? 0 : events_->ShowListMenu(onRow); });
+          rows, [this](bool onRow) { return failed_ ? 0 : events_->ShowListMenu(onRow); },
+          [this](char key) {
+            if (!failed_) events_->OnListKey(key);
+            return true;
+          });
       if (list_->Create(window_, id)) control = list_->Handle();
     } else {
       control = MakeControl(window_, instance_, design.kind, id, GbkToWide(design.caption));

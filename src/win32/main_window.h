@@ -33,6 +33,8 @@ class WindowEvents {
   virtual void OnFilesDropped(const std::vector<std::filesystem::path>& paths) = 0;
   // Shows the list's popup at the pointer; returns the command ID chosen, or 0.
   virtual int ShowListMenu(bool onRow) = 0;
+  // A key of the design's list keys typed on the list.
+  virtual void OnListKey(char key) = 0;
 };
 
 class MainWindow {

@@ -81,6 +81,11 @@ int NumberListCommands::ShowMenu(bool onRow) {
   return chosen;
 }
 
+void NumberListCommands::TypeKey(char key) {
+  NumberListView* list = window_.List();
+  program_.OnListKey(key, list != nullptr ? list->SelectedRow() : -1);
+}
+
 void NumberListCommands::RunMenuItem(std::size_t item) {
   if (item >= Design().menuItems.size()) return;
   NumberListView* list = window_.List();

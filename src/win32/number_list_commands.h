@@ -27,6 +27,8 @@ class NumberListCommands {
   int ShowMenu(bool onRow);
   // The design's item chosen, run on the row selected now.
   void RunMenuItem(std::size_t item);
+  // A list key typed, on the row selected now.
+  void TypeKey(char key);
 
  private:
   template <typename Import>

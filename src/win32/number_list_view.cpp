@@ -21,8 +21,8 @@ constexpr UINT_PTR kSubclassId = 1;
 
 }  // namespace
 
-NumberListView::NumberListView(const RowStore& rows, PopupMenu popupMenu)
-    : rows_(rows), popupMenu_(std::move(popupMenu)) {}
+NumberListView::NumberListView(const RowStore& rows, PopupMenu popupMenu, ListKey listKey)
+    : rows_(rows), popupMenu_(std::move(popupMenu)), listKey_(std::move(listKey)) {}
 
 NumberListView::~NumberListView() {
   if (list_ != nullptr) RemoveWindowSubclass(list_, SubclassProc, kSubclassId);
@@ -145,8 +145,13 @@ void NumberListView::FillCell(LVITEMW& item) {
 
 LRESULT CALLBACK NumberListView::SubclassProc(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-  if (message == WM_RBUTTONDOWN)
-    return reinterpret_cast<NumberListView*>(self)->OnRightButtonDown(message, wParam, lParam);
+  auto* view = reinterpret_cast<NumberListView*>(self);
+  if (message == WM_RBUTTONDOWN) return view->OnRightButtonDown(message, wParam, lParam);
+  // The list's own search by typing never sees a key the design has taken.
+  if (message == WM_CHAR && wParam < 0x80 && GetKeyState(VK_CONTROL) >= 0 &&
+      GetKeyState(VK_MENU) >= 0 && LabelOfListKey(static_cast<char>(wParam)) >= 0 &&
+      view->listKey_ && view->listKey_(static_cast<char>(wParam)))
+    return 0;
   return DefSubclassProc(window, message, wParam, lParam);
 }
 

@@ -19,8 +19,11 @@ class NumberListView {
   // Shows the popup menu at the pointer and returns the chosen command, or 0;
   // told whether the press was on a row.
   using PopupMenu = std::function<int(bool onRow)>;
+  // A character typed on the list that the design gives a command (the keys
+  // of the outcome labels); true when it was taken.
+  using ListKey = std::function<bool(char key)>;
 
-  NumberListView(const RowStore& rows, PopupMenu popupMenu);
+  NumberListView(const RowStore& rows, PopupMenu popupMenu, ListKey listKey);
   ~NumberListView();
   NumberListView(const NumberListView&) = delete;
   NumberListView& operator=(const NumberListView&) = delete;
@@ -54,6 +57,7 @@ class NumberListView {
 
   const RowStore& rows_;
   PopupMenu popupMenu_;
+  ListKey listKey_;
   HWND list_ = nullptr;
   std::wstring cell_;  // the text of the cell asked for last
 };

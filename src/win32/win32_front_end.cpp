@@ -80,6 +80,10 @@ FileHandle Win32FrontEnd::OpenForReading(const std::filesystem::path& path) {
   return FileHandle(_wfopen(path.c_str(), L"rb"));
 }
 
+FileHandle Win32FrontEnd::OpenForAppending(const std::filesystem::path& path) {
+  return FileHandle(_wfopen(path.c_str(), L"ab"));
+}
+
 std::optional<std::tm> Win32FrontEnd::LocalTime(std::int64_t secondsSince1970) {
   const auto when = static_cast<std::time_t>(secondsSince1970);
   std::tm local{};

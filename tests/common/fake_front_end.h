@@ -134,7 +134,8 @@ class FakeFrontEnd : public FrontEnd {
         {"\xBC\xE4", u'\u95F4'}, {"\xBD\xD3", u'\u63A5'}, {"\xCD\xA8", u'\u901A'},
         {"\xB9\xD2", u'\u6302'}, {"\xB6\xCF", u'\u65AD'}, {"\xC3\xEB", u'\u79D2'},
         {"\xCA\xFD", u'\u6570'}, {"\xC4\xFA", u'\u60A8'}, {"\xBA\xC3", u'\u597D'},
-        {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}};
+        {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}, {"\xB4\xF2", u'\u6253'},
+        {"\xB4\xCE", u'\u6B21'}};
     std::u16string units;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
       const auto found = kKnown.find(std::string(pairs.substr(i, 2)));
@@ -144,6 +145,9 @@ class FakeFrontEnd : public FrontEnd {
   }
   FileHandle OpenForReading(const std::filesystem::path& path) override {
     return test::OpenForReading(path);
+  }
+  FileHandle OpenForAppending(const std::filesystem::path& path) override {
+    return test::OpenForAppending(path);
   }
   std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) override {
     return test::LocalTime(secondsSince1970);

@@ -20,6 +20,14 @@ inline FileHandle OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
+inline FileHandle OpenForAppending(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  return FileHandle(_wfopen(path.c_str(), L"ab"));
+#else
+  return FileHandle(std::fopen(path.c_str(), "ab"));
+#endif
+}
+
 inline std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) {
   const auto when = static_cast<std::time_t>(secondsSince1970);
   std::tm local{};

@@ -136,8 +136,8 @@ TEST(ResultsExport, WritesTheRowsAsTheyWereWhenChosenInTheTypeOfTheExtension) {
   EXPECT_EQ(writes[0].path, rig.dir.Path() / "out.CSV");
   const auto& rows = writes[0].rows;
   ASSERT_EQ(rows.size(), 4u);
-  const char* header[] = {"序号",     "电话号码", "状态",     "标注",
-                          "拨出时间", "接通时间", "挂断时间", "通话秒数"};
+  const char* header[] = {"序号",     "电话号码", "状态",     "标注",    "拨出时间",
+                          "接通时间", "挂断时间", "通话秒数", "拨打次数"};
   for (int i = 0; i < kResultColumnCount; ++i)
     EXPECT_EQ(rows[0][i].text, Utf8(reinterpret_cast<const char8_t*>(header[i]))) << i;
   EXPECT_EQ(rows[1][0].text, "1");
@@ -161,8 +161,8 @@ TEST(ResultsExport, TheTimesOfAListPickedUpAgainAreWritten) {
   test::RecordingJournal earlier;
   earlier.imports[0] = "111\r\n222\r\n";
   earlier.cells[{0, StatusColumn}] = Text(texts::kRowDone);
-  earlier.times[0] = CallTimes{kNow, kNow + 5, kNow + 65};
-  earlier.place = BatchPlace{1, false, true};
+  earlier.times[0] = CallTimes{kNow, kNow + 5, kNow + 65, 1};
+  earlier.place = BatchPlace{1, false, true, {}};
   test::FakeJournalStore journals;
   journals.earlier = {earlier};
   Rig rig;
@@ -266,10 +266,10 @@ TEST(ResultsTable, TimesInLocalTimeAndSecondsOnlyForACallTakenAndEnded) {
   for (int i = 0; i < 5; ++i) rows.AppendRow();
   rows.SetCellText(0, SerialColumn, "007");
   RowTimes times;
-  times.Set(0, CallTimes{kNow, kNow + 5, kNow + 65});
-  times.Set(1, CallTimes{kNow, 0, kNow + 30});          // never taken
-  times.Set(2, CallTimes{kNow, kNow + 5, 0});           // still in the call
-  times.Set(3, CallTimes{kNow, kNow + 50, kNow + 40});  // the clock was set back
+  times.Set(0, CallTimes{kNow, kNow + 5, kNow + 65, 1});
+  times.Set(1, CallTimes{kNow, 0, kNow + 30, 1});          // never taken
+  times.Set(2, CallTimes{kNow, kNow + 5, 0, 1});           // still in the call
+  times.Set(3, CallTimes{kNow, kNow + 50, kNow + 40, 1});  // the clock was set back
   FakeFrontEnd front;
   const ResultsTable table(
       std::make_shared<const ResultsSnapshot>(rows, times),

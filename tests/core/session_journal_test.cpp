@@ -225,8 +225,7 @@ TEST(SessionJournal, ALargeImportIsKeptWholeBeforeItsRowsShow) {
   };
   std::string text;
   int lines = 0;
-  for (; text.size() < (2u << 20); ++lines)
-    text += std::to_string(13800000000LL + lines) + "\r\n";
+  for (; text.size() < (2u << 20); ++lines) text += std::to_string(13800000000LL + lines) + "\r\n";
   s.Import(text);
   EXPECT_EQ(shownWhenKept, 0);
   EXPECT_TRUE(s.store.session.imports.at(0) == text);
@@ -273,10 +272,10 @@ TEST(SessionJournal, JournalsThatDoNotAddUpAreSetAside) {
   cellOutside.cells[{1, StatusColumn}] = "x";
   RecordingJournal timesOutside;
   timesOutside.imports[0] = "111\n";
-  timesOutside.times[-1] = CallTimes{1, 2, 3};
+  timesOutside.times[-1] = CallTimes{1, 2, 3, 1};
   RecordingJournal placeOutside;
   placeOutside.imports[0] = "111\n";
-  placeOutside.place = BatchPlace{2, false, true};
+  placeOutside.place = BatchPlace{2, false, true, {}};
   Session session;
   session.store.earlier = {gap, cellOutside, timesOutside, placeOutside};
   session.program.OnListenSucceeded(session.store);
@@ -293,7 +292,7 @@ TEST(SessionJournal, ABatchAtTheEndOfAnUnfinishedListGoesBackToItsFirstUndoneRow
   RecordingJournal journal;
   journal.imports[0] = "111\n222\n";
   journal.cells[{1, StatusColumn}] = Text(texts::kRowDone);
-  journal.place = BatchPlace{1, true, true};
+  journal.place = BatchPlace{1, true, true, {}};
   Session session;
   session.store.earlier = {journal};
   session.program.OnListenSucceeded(session.store);
@@ -312,14 +311,14 @@ TEST(SessionJournal, WhatASessionRecords) {
   const RecordingJournal& journal = s.store.session;
   EXPECT_EQ(journal.imports.at(0), "111\n222\n");
   s.StartAndTick();
-  EXPECT_EQ(journal.place, (BatchPlace{0, false, true}));
+  EXPECT_EQ(journal.place, (BatchPlace{0, false, true, {}}));
   s.now = 1003;
   s.program.OnDataArrived("p", "ZZTH;");
   s.now = 1004;
   s.program.OnDataArrived("p", "ZZTH;");
   s.now = 1008;
   s.program.OnDataArrived("p", "DHGD;");
-  EXPECT_EQ(journal.place, (BatchPlace{0, true, true}));
+  EXPECT_EQ(journal.place, (BatchPlace{0, true, true, {}}));
   s.now = 1010;
   s.program.OnDataArrived("p", "ZZTH;DHGD;");  // a late call's end: row 0 keeps its own
   EXPECT_EQ(journal.times.at(0).inCall, 1004);
@@ -328,7 +327,7 @@ TEST(SessionJournal, WhatASessionRecords) {
   s.program.OnTick();
   EXPECT_EQ(journal.cells.at({0, StatusColumn}), texts::kRowDone);
   EXPECT_EQ(journal.times.at(1).dialled, 1011);
-  EXPECT_EQ(journal.place, (BatchPlace{1, false, true}));
+  EXPECT_EQ(journal.place, (BatchPlace{1, false, true, {}}));
   // Ticks that change nothing record nothing.
   const int records = journal.records;
   s.program.OnTick();

@@ -43,6 +43,13 @@ TEST(WindowDesignTest, EveryRoleOnceAndTheTabOrderIsTheCreationOrder) {
   EXPECT_EQ(design.columns.size(), static_cast<std::size_t>(kColumnCount));
 }
 
+// The keys typed on the list: 1 to 9 write their label, 0 clears, nothing
+// else is taken from the list's own keys.
+TEST(WindowDesignTest, ListKeysAreTheDigits) {
+  for (char key = '0'; key <= '9'; ++key) EXPECT_EQ(LabelOfListKey(key), key - '0') << key;
+  for (char key : {'a', ' ', '+', '\r', '\x1B'}) EXPECT_EQ(LabelOfListKey(key), -1) << int(key);
+}
+
 TEST(WindowDesignTest, MenuItemsGiveTheirCommands) {
   struct Case {
     MenuCommand command;
@@ -54,6 +61,8 @@ TEST(WindowDesignTest, MenuItemsGiveTheirCommands) {
       {MenuCommand::Copy, texts::kMenuCopyCaption, false},
       {MenuCommand::StartHere, texts::kMenuStartHereCaption, true},
       {MenuCommand::Export, texts::kMenuExportCaption, false},
+      {MenuCommand::RedialLabel, texts::kMenuRedialLabelCaption, true},
+      {MenuCommand::DoNotCall, texts::kMenuDoNotCallCaption, true},
   };
   const auto items = MainWindowDesign().menuItems;
   ASSERT_EQ(items.size(), std::size(cases));

@@ -3,12 +3,15 @@
 
 Usage: check_export.py FILE NUMBER... (the list's numbers, in order; the first
 two were called and ended, the rest may or may not have been dialled)
+       check_export.py --labels FILE NUMBER|STATUS|LABEL|DIALS... (each row's
+number, 状态, 标注 and count of dials; "_" stands for a space, an empty text
+or 0 dials for an empty cell)
 """
 import csv
 import io
 import sys
 
-HEADER = ["序号", "电话号码", "状态", "标注", "拨出时间", "接通时间", "挂断时间", "通话秒数"]
+HEADER = ["序号", "电话号码", "状态", "标注", "拨出时间", "接通时间", "挂断时间", "通话秒数", "拨打次数"]
 
 
 def rows_of(path):
@@ -21,7 +24,27 @@ def rows_of(path):
     return [list(r) for r in openpyxl.load_workbook(path).worksheets[0].iter_rows(values_only=True)]
 
 
+def check_labels(path, expected):
+    rows = rows_of(path)
+    problems = []
+    if rows[0] != HEADER:
+        problems.append(f"header {rows[0]}")
+    if len(rows) != len(expected) + 1:
+        problems.append(f"{len(rows) - 1} rows, not {len(expected)}")
+    for i, (row, words) in enumerate(zip(rows[1:], expected), start=1):
+        number, status, label, dials = [w.replace("_", " ") for w in words.split("|")]
+        want = [number, status or None, label or None, int(dials) if int(dials) else None]
+        got = [row[1], row[2], row[3], int(row[8]) if row[8] is not None else None]
+        if got != want:
+            problems.append(f"row {i} reads {got}, not {want}")
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
 def main():
+    if sys.argv[1] == "--labels":
+        return check_labels(sys.argv[2], sys.argv[3:])
     path, numbers = sys.argv[1], sys.argv[2:]
     rows = rows_of(path)
     problems = []

@@ -207,8 +207,9 @@ step_import_through_dialog() {
   xdotool key Return
   # A slow program (a sanitizer build) may still be completing the typed
   # name when Return comes: the completion takes that Return. Once more,
-  # then the name typed afresh.
-  if ! wait_for 10 no_dialog; then
+  # then the name typed afresh. A box after the import (repeats found) is a
+  # window of the program too, and the sign that the dialog has gone.
+  if ! wait_for 10 dialog_gone; then
     echo "  (the file dialog is still open: Return again)"
     local dialog
     dialog=$(drv_dialog_window) || true
@@ -220,11 +221,12 @@ step_import_through_dialog() {
       xdotool type --delay 5 "$(drv_dialog_path "$work/$1")"
       sleep 0.5
       xdotool key Return
-      wait_for 20 no_dialog || fail "the file dialog did not close"
+      wait_for 20 dialog_gone || fail "the file dialog did not close"
     fi
   fi
   step_rows "$2"
 }
+dialog_gone() { no_dialog || has_box "信息："; }
 
 step_rows() {
   local status=0
@@ -517,11 +519,21 @@ export_refused
 esc_ends 0"
 
 write_number_files() {
+  printf '13800138000\r\n+86 138 0013 8000\r\n13900000001\r\n138-0013-8000\r\n13700000009\r\n' >"$work/repeats.txt"
+  # In the data folder of either program (Linux: beside the journal in
+  # batch-dialer/ under XDG_DATA_HOME).
+  mkdir -p "$work/data/batch-dialer"
+  printf '137 0000 0009\r\n' >"$work/data/免打扰.txt"
+  printf '137 0000 0009\r\n' >"$work/data/batch-dialer/免打扰.txt"
   printf '13900000001\r\n13900000002\r\n\r\n13900000003\r\n13900000004\r\n' >"$work/five.txt"
   printf '13800000001\r\n13800000002\r\n13800000003\r\n' >"$work/numbers.txt"
   printf '张三\r\n555\r\n' | iconv -f UTF-8 -t GBK >"$work/more.txt"
   printf '张三13800000001\r\n' | iconv -f UTF-8 -t GBK >"$work/gbk.txt"
 }
+
+# What came of each call: outcome labels, 重拨, repeats and 免打扰.
+# shellcheck source=scenario_labels.sh
+source "$scenario_dir/scenario_labels.sh"
 
 # Runs the steps of a table, one per line: a name and its arguments.
 run_scenario() {

@@ -61,7 +61,7 @@ TEST(QtFrontEndTest, ARestoredListShowsAndSelectsTheRowToGoOnFrom) {
   test::RecordingJournal& earlier = journals.earlier.emplace_back();
   earlier.imports[0] = "111\r\n222\r\n333\r\n";
   earlier.cells[{0, StatusColumn}] = "OK";
-  earlier.place = BatchPlace{1, false, true};
+  earlier.place = BatchPlace{1, false, true, {}};
   f.Core().OnListenSucceeded(journals);
   QCoreApplication::processEvents();
 

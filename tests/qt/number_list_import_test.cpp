@@ -173,7 +173,10 @@ TEST(NumberListDropTest, DroppedFilesAreImportedInOrderEachFromOne) {
   std::unique_ptr<QMimeData> folder(Files({files.Path("folder")}));
   DragAndDrop(&f.Window(), f.OverList(), *folder);
   EXPECT_EQ(f.Rows().RowCount(), 4);
-  EXPECT_TRUE(f.boxes.shown.empty());
+  // 333 came twice: one box after the drop of several files, none after the
+  // folder.
+  ASSERT_EQ(f.boxes.shown.size(), 1u);
+  EXPECT_EQ(f.boxes.shown[0].text.rfind(test::Gbk("有 1 个号码与列表中已有的号码重复"), 0), 0u);
 }
 
 TEST(NumberListDropTest, OnlyLocalFilesAreTaken) {

@@ -43,9 +43,9 @@ TEST(NumberListViewTest, FourColumnsAsDesigned) {
     int width;
     Qt::Alignment alignment;
   } const columns[] = {{"序号", 40, Qt::AlignLeft | Qt::AlignVCenter},
-                       {"电话号码", 120, Qt::AlignCenter},
-                       {"状态", 50, Qt::AlignCenter},
-                       {"标注", 50, Qt::AlignCenter}};
+                       {"电话号码", 100, Qt::AlignCenter},
+                       {"状态", 45, Qt::AlignCenter},
+                       {"标注", 75, Qt::AlignCenter}};
   ASSERT_EQ(model->columnCount(), 4);
   EXPECT_EQ(model->rowCount(), 0);
   NumberFiles files;

@@ -62,8 +62,8 @@ void RecordSomeEvents(SessionJournal& journal) {
   journal.RecordCell(0, StatusColumn, "x");
   journal.RecordCell(0, StatusColumn, texts::kRowDone);  // the latest wins
   journal.RecordCell(1, MarkColumn, "");
-  journal.RecordTimes(0, CallTimes{100, 105, 110});
-  journal.RecordPlace(BatchPlace{1, true, true});
+  journal.RecordTimes(0, CallTimes{100, 105, 110, 3});
+  journal.RecordPlace(BatchPlace{1, true, true, "\x33 \xCE\xB4\xBD\xD3\xCD\xA8"});
 }
 
 TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
@@ -95,12 +95,48 @@ TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
   EXPECT_EQ(contents->cells[1].text, "");
   ASSERT_EQ(contents->times.size(), 1u);
   EXPECT_EQ(contents->times[0].second.ended, 110);
-  EXPECT_EQ(contents->place, (BatchPlace{1, true, true}));
+  EXPECT_EQ(contents->times[0].second.dials, 3);
+  EXPECT_EQ(contents->place, (BatchPlace{1, true, true, "\x33 \xCE\xB4\xBD\xD3\xCD\xA8"}));
   EXPECT_TRUE(folder.diagnostics.empty());
 
   // Continued as this session's: later records land in the same file.
   third.StartSession(true).RecordCell(1, StatusColumn, texts::kRowDone);
   EXPECT_EQ(third.SessionPath(), path);
+}
+
+// A journal the version before wrote (no dial counts, no pass) is read, its
+// dialled rows counting one dial each, and goes on as this session's.
+TEST(SqliteJournal, JournalOfTheVersionBeforeIsBroughtUp) {
+  Folder folder;
+  const fs::path path = folder.dir.Path() / "journal-20260101-120000-00000001.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  const char* old =
+      "PRAGMA application_id=1111771697; PRAGMA user_version=2;"
+      "CREATE TABLE imports(first_row INTEGER PRIMARY KEY, size INTEGER NOT NULL,"
+      " hash INTEGER NOT NULL);"
+      "CREATE TABLE cells(row INTEGER NOT NULL, col INTEGER NOT NULL, text BLOB NOT NULL,"
+      " PRIMARY KEY(row, col)) WITHOUT ROWID;"
+      "CREATE TABLE times(row INTEGER PRIMARY KEY, dialled INTEGER NOT NULL,"
+      " in_call INTEGER NOT NULL, ended INTEGER NOT NULL);"
+      "CREATE TABLE place(id INTEGER PRIMARY KEY CHECK(id = 0), row INTEGER NOT NULL,"
+      " call_ended INTEGER NOT NULL, started INTEGER NOT NULL);"
+      "INSERT INTO times VALUES(0, 100, 105, 110);"
+      "INSERT INTO place VALUES(0, 0, 1, 1);";
+  ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  std::optional<JournalContents> contents = store.TakeEarlier();
+  ASSERT_TRUE(contents) << (folder.diagnostics.empty() ? "" : folder.diagnostics[0]);
+  ASSERT_EQ(contents->times.size(), 1u);
+  EXPECT_EQ(contents->times[0].second.dials, 1);
+  EXPECT_EQ(contents->place, (BatchPlace{0, true, true, {}}));
+  SessionJournal& session = store.StartSession(true);
+  session.RecordTimes(1, CallTimes{200, 0, 0, 2});
+  session.RecordPlace(BatchPlace{1, false, true, "x"});
+  EXPECT_EQ(store.SessionPath(), path);
+  EXPECT_TRUE(folder.diagnostics.empty());
 }
 
 TEST(SqliteJournal, DeletedWhenNotWanted) {
@@ -259,7 +295,7 @@ TEST(SqliteJournal, AKilledWriterLosesNothingItFinished) {
     journal.RecordImport(0, std::string(100000, '1'));
     for (int row = 0;; ++row) {
       journal.RecordCell(row % 100000, StatusColumn, "OK");
-      journal.RecordPlace(BatchPlace{row, true, true});
+      journal.RecordPlace(BatchPlace{row, true, true, {}});
       const char one = 1;
       if (::write(done[1], &one, 1) != 1) ::_exit(1);
     }

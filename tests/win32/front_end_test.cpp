@@ -1,6 +1,6 @@
 // The Windows front end's services on a real window under the session's
-// display: showing a row, the save dialog's seam, the data folder, files and
-// local time.
+// display: showing a row, the keys of the outcome labels, the save dialog's
+// seam, the data folder, files and local time.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -43,6 +43,28 @@ TEST(Win32FrontEndTest, SelectRowScrollsToTheRowAndSelectsIt) {
   EXPECT_EQ(f.program.Window().List()->SelectedRow(), 150);
   front.SelectRow(200);  // no such row: nothing moves
   EXPECT_EQ(f.program.Window().List()->SelectedRow(), 150);
+}
+
+// The digits typed on the list write the selected row's outcome label (0
+// clears it); the list's own search by typing never sees them.
+TEST(Win32FrontEndTest, DigitsTypedOnTheListLabelTheSelectedRow) {
+  test::TempDir dir;
+  ProgramFixture f;
+  f.program.Core().OnNumberFileChosen(dir.Write("three.txt", "111\r\n222\r\n333"));
+  HWND list = f.program.Window().List()->Handle();
+  const RowStore& rows = f.program.Core().Rows();
+  f.Front().SelectRow(1);
+  SendMessageW(list, WM_CHAR, L'3', 0);
+  EXPECT_EQ(rows.CellText(1, MarkColumn), f.program.Core().Labels().Of(3));
+  EXPECT_EQ(f.program.Window().List()->SelectedRow(), 1);
+  f.Front().SelectRow(2);
+  SendMessageW(list, WM_CHAR, L'9', 0);
+  SendMessageW(list, WM_CHAR, L'x', 0);
+  EXPECT_EQ(rows.CellText(2, MarkColumn), f.program.Core().Labels().Of(9));
+  f.Front().SelectRow(1);
+  SendMessageW(list, WM_CHAR, L'0', 0);
+  EXPECT_EQ(rows.CellText(1, MarkColumn), "");
+  EXPECT_EQ(rows.CellText(0, MarkColumn), "");
 }
 
 TEST(Win32FrontEndTest, TheSaveDialogSeamGetsTheRequest) {

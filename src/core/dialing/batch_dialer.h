@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/numbers/number_list.h"
+#include "core/text/text.h"
 
 namespace dialer {
 
@@ -37,13 +38,26 @@ class BatchDialer {
   // for it. False, with nothing changed, when no row with a number is at or
   // after `row` (a row outside the list, or only blank rows from it on), or
   // when that row already waits for its dial.
+  // The pass of 重拨此标注的号码, if one is under way, ends here too.
   bool StartFrom(int row, long long callEnds, NumberList& list);
+
+  // Starts a second pass over every row whose 标注 holds the label of `row`,
+  // from the top of the list in order, taking effect as StartFrom does. Each
+  // row of the pass has its 标注 cleared when its dial goes out, and "OK"
+  // written again when its call ends; at the end of the pass the batch stands
+  // at the end of the list. False, with nothing changed, when the row has no
+  // label or no row of the pass can be dialled.
+  bool StartPass(int row, long long callEnds, NumberList& list);
+  // The label of the pass under way; empty for the list's own pass.
+  const Text& Pass() const { return pass_; }
 
   // Puts a batch taken up again from an earlier session at its place: `row`
   // (the end of the list and blank rows included; anything outside the list
   // is taken as its nearer end) waits for its dial, as after StartFrom. A row
-  // whose call had ended is done, and the place is the row after it.
-  void PlaceAt(int row, const NumberList& list);
+  // whose call had ended is done, and the place is the row after it. With a
+  // pass's label the batch is in that pass, and `row` is dialled first even
+  // when its label was cleared by its own dial.
+  void PlaceAt(int row, const NumberList& list, std::string_view pass = {});
 
   // True while row rowCursor has not been dialled yet (before the first dial,
   // at the end of the list, after a send that failed, a dial that was lost or
@@ -64,12 +78,13 @@ class BatchDialer {
   static bool IsBlankNumber(std::string_view number);
   // Whether the batch dials the row; every other row it passes over. Every
   // pass over the list asks here, so a new kind of row to leave alone is
-  // added in this one place.
-  static bool DialsRow(const NumberList& list, int row);
+  // added in this one place. With a pass's label, only rows of that label.
+  static bool DialsRow(const NumberList& list, int row, std::string_view pass = {});
   // The first row from `row` (0 or more) on that the batch dials. When there
   // is none: RowCount(), or `row` itself when that is already past the end.
-  static int NextRowToDial(const NumberList& list, int row);
-  // Writes "OK" into the row's 状态: its call is over.
+  static int NextRowToDial(const NumberList& list, int row, std::string_view pass = {});
+  // Writes "OK" into the row's 状态: its call is over. A row marked 免打扰
+  // keeps that.
   static void MarkDone(NumberList& list, int row);
 
  private:
@@ -87,6 +102,10 @@ class BatchDialer {
   // Counts the places set by StartFrom and PlaceAt: one set while a send is
   // under way wins over what that tick would have done after it.
   std::uint64_t placesSet_ = 0;
+  // The pass of 重拨 under way (its label), and the row of it dialled last or
+  // placed at, which stays in the pass though its label is gone.
+  Text pass_;
+  int passRow_ = -1;
 };
 
 }  // namespace dialer

@@ -111,8 +111,9 @@ ResultsTable::ResultsTable(std::shared_ptr<const ResultsSnapshot> snapshot,
       decodePairs_(std::move(decodePairs)),
       localTime_(std::move(localTime)) {
   const std::string_view captions[kResultColumnCount] = {
-      texts::kHeaderSerial,  texts::kHeaderNumber, texts::kHeaderStatus, texts::kHeaderMark,
-      texts::kHeaderDialled, texts::kHeaderInCall, texts::kHeaderEnded,  texts::kHeaderSeconds};
+      texts::kHeaderSerial, texts::kHeaderNumber,  texts::kHeaderStatus,
+      texts::kHeaderMark,   texts::kHeaderDialled, texts::kHeaderInCall,
+      texts::kHeaderEnded,  texts::kHeaderSeconds, texts::kHeaderDials};
   for (int i = 0; i < kResultColumnCount; ++i)
     header_[i].text = GbkToUtf8(captions[i], decodePairs_);
 }
@@ -142,6 +143,7 @@ void ResultsTable::FillRow(int row, ResultRow& out) const {
     const std::int64_t seconds = times.ended - times.inCall;
     out[7] = ResultCell{std::to_string(seconds), seconds};
   }
+  out[8] = times.dials > 0 ? ResultCell{std::to_string(times.dials), times.dials} : ResultCell{};
 }
 
 }  // namespace dialer

@@ -19,8 +19,8 @@
 
 namespace dialer {
 
-// 序号, 电话号码, 状态, 标注, 拨出时间, 接通时间, 挂断时间, 通话秒数.
-inline constexpr int kResultColumnCount = 8;
+// 序号, 电话号码, 状态, 标注, 拨出时间, 接通时间, 挂断时间, 通话秒数, 拨打次数.
+inline constexpr int kResultColumnCount = 9;
 
 struct ResultCell {
   std::string text;  // UTF-8; empty when there is nothing to say

@@ -14,11 +14,12 @@
 namespace dialer {
 
 // Where the batch is: the row dialled last or waiting for its dial, and
-// whether that row's call has ended.
+// whether that row's call has ended; in a pass of 重拨, its label.
 struct BatchPlace {
   int row = 0;
   bool callEnded = false;
   bool started = false;
+  Text pass;
 
   bool operator==(const BatchPlace&) const = default;
 };

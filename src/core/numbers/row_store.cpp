@@ -114,6 +114,22 @@ bool RowStore::CellHolds(int row, int column, std::string_view text) const {
   return CellText(row, column) == text;
 }
 
+std::string_view RowStore::NumberOf(int row) const {
+  if (!IsCell(row, NumberColumn, rowCount_)) return {};
+  switch (codes_[static_cast<std::size_t>(row)] >> Shift(NumberColumn) & kCodeMask) {
+    case kFromImport: {
+      const Block* block = BlockOf(row);
+      return block == nullptr ? std::string_view() : BlockNumber(*block, row);
+    }
+    case kOther: {
+      const auto found = otherTexts_.find(OtherKey(row, NumberColumn));
+      return found == otherTexts_.end() ? std::string_view() : std::string_view(found->second);
+    }
+    default:
+      return {};
+  }
+}
+
 Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
   if (!IsCell(row, column, rowCount_)) return {};
   const int code = codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask;

@@ -34,6 +34,10 @@ class RowStore final : public NumberList {
   // what a pass over millions of rows asks.
   bool CellHolds(int row, int column, std::string_view text) const;
 
+  // The row's number without a copy, valid until the store next changes:
+  // what a pass over millions of numbers reads.
+  std::string_view NumberOf(int row) const;
+
   // At most the first `maxBytes` of the cell's text, ending before a
   // character that would not fit whole: what a narrow column can show of it.
   Text CellTextUpTo(int row, int column, std::size_t maxBytes) const;

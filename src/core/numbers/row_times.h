@@ -13,6 +13,8 @@ struct CallTimes {
   std::int64_t dialled = 0;
   std::int64_t inCall = 0;
   std::int64_t ended = 0;
+  // How many dials went out for the row, this one included.
+  std::int64_t dials = 0;
 };
 
 class RowTimes {
@@ -22,8 +24,11 @@ class RowTimes {
     const auto found = times_.find(row);
     return found == times_.end() ? CallTimes{} : found->second;
   }
-  // A new dial starts the row's times afresh.
-  void SetDialled(int row, std::int64_t when) { times_[row] = CallTimes{when, 0, 0}; }
+  // A new dial starts the row's times afresh and counts once more.
+  void SetDialled(int row, std::int64_t when) {
+    CallTimes& times = times_[row];
+    times = CallTimes{when, 0, 0, times.dials + 1};
+  }
   void SetInCall(int row, std::int64_t when) { times_[row].inCall = when; }
   void SetEnded(int row, std::int64_t when) { times_[row].ended = when; }
   // Restoring a journal.

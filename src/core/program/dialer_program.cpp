@@ -42,6 +42,7 @@ void DialerProgram::OnWindowCreated() {
   const TextList addresses = AddressesForPhone(frontEnd_.LocalAddresses());
   // A PC without an address still gets its window, with the box left empty.
   frontEnd_.SetAddressText(addresses.empty() ? std::string_view() : addresses.front());
+  LoadLabels();
 }
 
 DialerProgram::Connection* DialerProgram::Find(std::string_view client) {
@@ -137,7 +138,7 @@ void DialerProgram::OnTick() {
   if (result.dialledRow >= 0) NoteDial(result.dialledRow);
   RecordPlace();
   if (result.passedFrom >= 0)
-    frontEnd_.Diagnostic("passed over blank rows " + std::to_string(result.passedFrom) + " to " +
+    frontEnd_.Diagnostic("passed over rows " + std::to_string(result.passedFrom) + " to " +
                          std::to_string(result.passedTo - 1));
   if (result.dialledRow >= 0) {
     // The list follows the batch only while the user watches it: one who
@@ -177,7 +178,9 @@ void DialerProgram::OnStopClicked() { SetTimerPeriod(0); }
 
 void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
   lastChosenFile_ = path;
+  const int first = rows_.RowCount();
   ImportFile(path);
+  CheckImported(first);
 }
 
 void DialerProgram::ImportFile(const std::filesystem::path& path) {
@@ -215,8 +218,11 @@ int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
 }
 
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
-  // Each file in the order the system lists them, each with serials from 1.
+  // Each file in the order the system lists them, each with serials from 1;
+  // one check of them all after the last.
+  const int first = rows_.RowCount();
   for (const std::filesystem::path& path : paths) ImportFile(path);
+  CheckImported(first);
 }
 
 void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
@@ -232,6 +238,12 @@ void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
       return;
     case MenuCommand::Export:
       OnExportChosen();
+      return;
+    case MenuCommand::RedialLabel:
+      OnRedialLabelChosen(row);
+      return;
+    case MenuCommand::DoNotCall:
+      OnDoNotCallChosen(row);
       return;
   }
 }

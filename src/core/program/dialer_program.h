@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/dialing/batch_dialer.h"
+#include "core/dialing/outcome_labels.h"
 #include "core/export/results_writer.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
@@ -38,7 +39,9 @@ class DialerProgram {
   DialerProgram(const DialerProgram&) = delete;
   DialerProgram& operator=(const DialerProgram&) = delete;
 
-  // The window exists (still hidden): 编辑框_IP gets the first address.
+  // The window exists (still hidden): 编辑框_IP gets the first address, and
+  // the outcome labels are read from 标注.txt (made with the defaults when
+  // missing).
   void OnWindowCreated();
 
   // The phone link. A client address ("a.b.c.d:port") names a connection
@@ -72,6 +75,18 @@ class DialerProgram {
   // 从此号码开始拨号 on a row (-1: none): the batch goes on from that row.
   void OnStartHereChosen(int row);
   void OnExportChosen();
+  // 重拨此标注的号码 on a row: a second pass over the rows of its label.
+  void OnRedialLabelChosen(int row);
+  // 加入免打扰 on a row: its number into 免打扰.txt and 免打扰 into every row
+  // holding it.
+  void OnDoNotCallChosen(int row);
+  // A key typed on the list (see LabelOfListKey): the selected row's 标注
+  // gets that outcome label, or is cleared for 0.
+  void OnListKey(char key, int selectedRow);
+
+  // The program's two list files in the data folder; empty without one.
+  std::filesystem::path LabelsFile();
+  std::filesystem::path DoNotCallFile();
 
   // The phone link listens: this copy is the one running, so it offers an
   // earlier session's unfinished list and keeps a journal of its own. A copy
@@ -92,6 +107,9 @@ class DialerProgram {
   // What the front ends show and the tests look at.
   const RowStore& Rows() const { return rows_; }
   const RowTimes& Times() const { return times_; }
+  const OutcomeLabels& Labels() const { return labels_; }
+  // The label of the 重拨 pass under way; empty for none.
+  const Text& Pass() const { return dialer_.Pass(); }
   const Text& StatusText() const { return tracker_.Label(); }
   const Text& PhoneClient() const { return phoneClient_; }
   const Text& StatusBefore() const { return tracker_.StatusBefore(); }
@@ -154,9 +172,14 @@ class DialerProgram {
     int done = 0;
     int nextRow = 0;  // the row the next start dials; past the end for none
     bool finished = true;
+    Text pass;  // the 重拨 pass it was in
   };
 
   void ImportFile(const std::filesystem::path& path);
+  // After an import: rows on the do-not-call list get 免打扰, and the user
+  // is asked about numbers the list already held.
+  void CheckImported(int firstRow);
+  void LoadLabels();
   // Appends the text's rows once the journal has it; returns the rows added.
   int RecordedWhileAppended(int first, NumberText text);
   // From this size on the journal writes a text on a thread of its own.
@@ -188,6 +211,7 @@ class DialerProgram {
   ListWithNotices list_{rows_, frontEnd_, journal_};
   RowTimes times_;
   BatchDialer dialer_;
+  OutcomeLabels labels_;
   // A list picked up again counts as started before its first dial here.
   bool restoredStarted_ = false;
   BatchPlace recordedPlace_;

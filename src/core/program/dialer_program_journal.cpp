@@ -42,7 +42,7 @@ void DialerProgram::NoteReports(const std::vector<StatusCode>& codes, long long 
 
 void DialerProgram::RecordPlace() {
   const BatchPlace place{dialer_.RowCursor(), dialer_.CallEnded(tracker_.CallEnds()),
-                         dialer_.BatchStarted() || restoredStarted_};
+                         dialer_.BatchStarted() || restoredStarted_, dialer_.Pass()};
   if (place == recordedPlace_) return;
   recordedPlace_ = place;
   journal_->RecordPlace(place);
@@ -96,6 +96,23 @@ DialerProgram::EarlierList DialerProgram::SummariseEarlier(const BatchPlace& pla
       firstUndone = row;
   }
   list.finished = firstUndone < 0;
+  if (!place.pass.empty()) {
+    // The pass's own row, whose dial cleared its label, comes first when its
+    // call had not ended.
+    const int next = endedRow < 0 && BatchDialer::DialsRow(rows_, place.row)
+                         ? place.row
+                         : BatchDialer::NextRowToDial(
+                               rows_, endedRow >= 0 ? endedRow + 1 : place.row, place.pass);
+    if (next < rows) {
+      list.finished = false;
+      list.nextRow = next;
+      list.pass = place.pass;
+      return list;
+    }
+    // The pass had ended: the batch stands at the end of the list.
+    list.nextRow = list.finished ? rows : firstUndone;
+    return list;
+  }
   const int next = BatchDialer::NextRowToDial(rows_, endedRow >= 0 ? endedRow + 1 : place.row);
   // The batch at the end of a list that still has rows to dial: those rows.
   list.nextRow = next < rows || list.finished ? next : firstUndone;
@@ -145,7 +162,7 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
         !rows_.CellHolds(place.row, StatusColumn, texts::kRowDone))
       BatchDialer::MarkDone(list_, place.row);
     restoredStarted_ = place.started;
-    dialer_.PlaceAt(list.nextRow, list_);
+    dialer_.PlaceAt(list.nextRow, list_, list.pass);
     followRow_ = list.nextRow;
     frontEnd_.SelectRow(list.nextRow);
     RecordPlace();

@@ -49,6 +49,9 @@ class PlatformServices {
   // The file opened for reading; null when it cannot be. Only the platform
   // knows how a path names a file.
   virtual FileHandle OpenForReading(const std::filesystem::path& path) = 0;
+  // The file opened for appending ("ab"), made when missing; null when it
+  // cannot be: the program's own list files in its data folder.
+  virtual FileHandle OpenForAppending(const std::filesystem::path& path) = 0;
   // The PC's local time at that moment; nothing when the system cannot tell.
   // Safe to call from any thread: an export writes its times on its own.
   virtual std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) = 0;

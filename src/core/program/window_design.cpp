@@ -75,9 +75,10 @@ constexpr ControlLabel kLabels[] = {
 
 constexpr ColumnDesign kColumns[kColumnCount] = {
     {texts::kHeaderSerial, 40, ColumnAlignment::Left},
-    {texts::kHeaderNumber, 120, ColumnAlignment::Center},
-    {texts::kHeaderStatus, 50, ColumnAlignment::Center},
-    {texts::kHeaderMark, 50, ColumnAlignment::Center},
+    {texts::kHeaderNumber, 100, ColumnAlignment::Center},
+    // 标注 holds an outcome label of up to five characters (OutcomeLabels).
+    {texts::kHeaderStatus, 45, ColumnAlignment::Center},
+    {texts::kHeaderMark, 75, ColumnAlignment::Center},
 };
 
 constexpr MenuItemDesign kMenuItems[] = {
@@ -85,6 +86,13 @@ constexpr MenuItemDesign kMenuItems[] = {
     {"复制", texts::kMenuCopyCaption, MenuCommand::Copy, false},
     {"从此号码开始拨号", texts::kMenuStartHereCaption, MenuCommand::StartHere, true},
     {"导出结果", texts::kMenuExportCaption, MenuCommand::Export, false},
+    {"重拨此标注的号码", texts::kMenuRedialLabelCaption, MenuCommand::RedialLabel, true},
+    {"加入免打扰", texts::kMenuDoNotCallCaption, MenuCommand::DoNotCall, true},
+};
+
+constexpr ListKeyDesign kListKeys[] = {
+    {'1', 1}, {'2', 2}, {'3', 3}, {'4', 4}, {'5', 5},
+    {'6', 6}, {'7', 7}, {'8', 8}, {'9', 9}, {'0', 0},
 };
 
 constexpr FileFilter kOpenFilters[] = {
@@ -109,6 +117,7 @@ constexpr WindowDesign kMainWindow = {
     "菜单",
     texts::kMenuCaption,
     kMenuItems,
+    kListKeys,
     kOpenFilters,
     kExportFilters,
     "时钟1",
@@ -118,6 +127,12 @@ constexpr WindowDesign kMainWindow = {
 }  // namespace
 
 const WindowDesign& MainWindowDesign() { return kMainWindow; }
+
+int LabelOfListKey(char key) {
+  for (const ListKeyDesign& design : kListKeys)
+    if (design.key == key) return design.label;
+  return -1;
+}
 
 int ControlIndex(ControlRole role) {
   for (std::size_t i = 0; i < std::size(kControls); ++i)

@@ -65,7 +65,7 @@ struct ColumnDesign {
 };
 
 // What a popup item asks the program to do.
-enum class MenuCommand { Mark, Copy, StartHere, Export };
+enum class MenuCommand { Mark, Copy, StartHere, Export, RedialLabel, DoNotCall };
 
 struct MenuItemDesign {
   std::string_view name;     // UTF-8 design name, as for controls
@@ -73,6 +73,13 @@ struct MenuItemDesign {
   MenuCommand command;
   // Offered only when the right press was on a row.
   bool needsRow;
+};
+
+// A key typed on the focused list: writes that outcome label (1 to 9) into
+// the selected row's 标注, or clears it (0).
+struct ListKeyDesign {
+  char key;
+  int label;
 };
 
 struct FileFilter {
@@ -102,6 +109,7 @@ struct WindowDesign {
   std::string_view menuName;
   std::string_view menuCaption;  // GBK; the menu never shows on the window
   std::span<const MenuItemDesign> menuItems;
+  std::span<const ListKeyDesign> listKeys;
   std::span<const FileFilter> openFilters;
   // The results export's save dialog; the first is the default.
   std::span<const FileFilter> exportFilters;
@@ -114,6 +122,10 @@ const WindowDesign& MainWindowDesign();
 
 // The control of that role (every role has one).
 const ControlDesign& ControlOf(ControlRole role);
+// The label a key typed on the list writes (0: clears); -1 for a key the
+// list keeps for itself.
+int LabelOfListKey(char key);
+
 // Its place in the design's controls, which is its creation order.
 int ControlIndex(ControlRole role);
 

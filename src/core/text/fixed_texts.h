@@ -64,6 +64,52 @@ inline constexpr std::string_view kRowMark = "\xB1\xEA\xD7\xA2";
 // "文本文件"
 inline constexpr std::string_view kFileFilterName = "\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE";
 
+// Outcome labels, repeats and the do-not-call list
+// 状态 of a later copy of a number already in the list
+// "重复"
+inline constexpr std::string_view kRowRepeated = "\xD6\xD8\xB8\xB4";
+// 状态 of a number on the do-not-call list
+// "免打扰"
+inline constexpr std::string_view kRowDoNotCall = "\xC3\xE2\xB4\xF2\xC8\xC5";
+// "重拨此标注的号码"
+inline constexpr std::string_view kMenuRedialLabelCaption = "\xD6\xD8\xB2\xA6\xB4\xCB\xB1\xEA\xD7\xA2\xB5\xC4\xBA\xC5\xC2\xEB";
+// "加入免打扰"
+inline constexpr std::string_view kMenuDoNotCallCaption = "\xBC\xD3\xC8\xEB\xC3\xE2\xB4\xF2\xC8\xC5";
+// The outcome labels keys 1 to 9 write into 标注 unless 标注.txt names others
+// "1 有意向"
+inline constexpr std::string_view kLabel1 = "\x31\x20\xD3\xD0\xD2\xE2\xCF\xF2";
+// "2 无意向"
+inline constexpr std::string_view kLabel2 = "\x32\x20\xCE\xDE\xD2\xE2\xCF\xF2";
+// "3 未接通"
+inline constexpr std::string_view kLabel3 = "\x33\x20\xCE\xB4\xBD\xD3\xCD\xA8";
+// "4 空号"
+inline constexpr std::string_view kLabel4 = "\x34\x20\xBF\xD5\xBA\xC5";
+// "5 关机"
+inline constexpr std::string_view kLabel5 = "\x35\x20\xB9\xD8\xBB\xFA";
+// "6 占线"
+inline constexpr std::string_view kLabel6 = "\x36\x20\xD5\xBC\xCF\xDF";
+// "7 稍后回拨"
+inline constexpr std::string_view kLabel7 = "\x37\x20\xC9\xD4\xBA\xF3\xBB\xD8\xB2\xA6";
+// "8 拒接"
+inline constexpr std::string_view kLabel8 = "\x38\x20\xBE\xDC\xBD\xD3";
+// "9 其他"
+inline constexpr std::string_view kLabel9 = "\x39\x20\xC6\xE4\xCB\xFB";
+// "拨打次数"
+inline constexpr std::string_view kHeaderDials = "\xB2\xA6\xB4\xF2\xB4\xCE\xCA\xFD";
+// The box after an import that brought numbers already in the list or on the do-not-call list: head N repeats [also M dnd] ask; or head M dnd
+// "有 "
+inline constexpr std::string_view kRepeatsHead = "\xD3\xD0\x20";
+// " 个号码与列表中已有的号码重复。"
+inline constexpr std::string_view kRepeatsCount = "\x20\xB8\xF6\xBA\xC5\xC2\xEB\xD3\xEB\xC1\xD0\xB1\xED\xD6\xD0\xD2\xD1\xD3\xD0\xB5\xC4\xBA\xC5\xC2\xEB\xD6\xD8\xB8\xB4\xA1\xA3";
+// "\r\n另有 "
+inline constexpr std::string_view kRepeatsAlso = "\x0D\x0A\xC1\xED\xD3\xD0\x20";
+// " 个号码在免打扰名单中"
+inline constexpr std::string_view kDoNotCallCount = "\x20\xB8\xF6\xBA\xC5\xC2\xEB\xD4\xDA\xC3\xE2\xB4\xF2\xC8\xC5\xC3\xFB\xB5\xA5\xD6\xD0";
+// "，已标为“免打扰”，不会拨打。"
+inline constexpr std::string_view kDoNotCallDone = "\xA3\xAC\xD2\xD1\xB1\xEA\xCE\xAA\xA1\xB0\xC3\xE2\xB4\xF2\xC8\xC5\xA1\xB1\xA3\xAC\xB2\xBB\xBB\xE1\xB2\xA6\xB4\xF2\xA1\xA3";
+// "\r\n按“确定”把后来的重复号码标为“重复”，不再拨打；按“取消”全部保留。"
+inline constexpr std::string_view kRepeatsAsk = "\x0D\x0A\xB0\xB4\xA1\xB0\xC8\xB7\xB6\xA8\xA1\xB1\xB0\xD1\xBA\xF3\xC0\xB4\xB5\xC4\xD6\xD8\xB8\xB4\xBA\xC5\xC2\xEB\xB1\xEA\xCE\xAA\xA1\xB0\xD6\xD8\xB8\xB4\xA1\xB1\xA3\xAC\xB2\xBB\xD4\xD9\xB2\xA6\xB4\xF2\xA3\xBB\xB0\xB4\xA1\xB0\xC8\xA1\xCF\xFB\xA1\xB1\xC8\xAB\xB2\xBF\xB1\xA3\xC1\xF4\xA1\xA3";
+
 // Results export: the file's name, the save dialog's types, the extra
 // header captions and the failure box.
 // "拨号结果_"

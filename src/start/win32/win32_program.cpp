@@ -92,6 +92,10 @@ void Win32Program::OnFilesDropped(const std::vector<std::filesystem::path>& path
 
 int Win32Program::ShowListMenu(bool onRow) { return commands_.ShowMenu(onRow); }
 
+void Win32Program::OnListKey(char key) {
+  Guarded([this, key] { commands_.TypeKey(key); });
+}
+
 void Win32Program::ClientEntered(std::string_view client) {
   Guarded([this, client] { core_.OnClientEntered(client); });
 }

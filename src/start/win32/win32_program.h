@@ -12,8 +12,8 @@
 
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
-#include "store/sqlite_journal.h"
 #include "store/results_file_writer.h"
+#include "store/sqlite_journal.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
@@ -59,6 +59,7 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   void OnMenuItem(std::size_t item) override;
   void OnFilesDropped(const std::vector<std::filesystem::path>& paths) override;
   int ShowListMenu(bool onRow) override;
+  void OnListKey(char key) override;
   // LinkEvents
   void ClientEntered(std::string_view client) override;
   void DataArrived(std::string_view client, std::string_view bytes) override;

@@ -1,0 +1,88 @@
+#include "core/numbers/number_index.h"
+
+#include <bit>
+
+#include "core/numbers/normalized_number.h"
+
+namespace dialer {
+namespace {
+
+std::uint64_t Mix(std::uint64_t key) {
+  // splitmix64's finaliser: the keys of numbers that differ in one digit
+  // land far apart.
+  key ^= key >> 30;
+  key *= 0xBF58476D1CE4E5B9ull;
+  key ^= key >> 27;
+  key *= 0x94D049BB133111EBull;
+  return key ^ (key >> 31);
+}
+
+}  // namespace
+
+NumberIndex::NumberIndex(const RowStore& rows) : rows_(rows) {
+  const auto count = static_cast<std::uint64_t>(rows.RowCount());
+  slots_.assign(static_cast<std::size_t>(count + count / 2 + 16), 0);
+  indexBits_ = static_cast<int>(std::bit_width(count + 1));
+}
+
+NumberIndex::Probe NumberIndex::ProbeOf(int row, std::uint64_t key) const {
+  const std::uint64_t mixed = Mix(key);
+  // The tag: as many of the mix's low bits as the slot has room for beside
+  // the row.
+  const std::uint64_t tag = (mixed << indexBits_) & 0xFFFFFFFFull;
+  const auto at = static_cast<std::size_t>((mixed >> 32) * slots_.size() >> 32);
+  return Probe{row, key, tag, at};
+}
+
+bool NumberIndex::Insert(const Probe& probe) {
+  const std::uint64_t indexMask = (std::uint64_t{1} << indexBits_) - 1;
+  std::size_t at = probe.at;
+  for (;;) {
+    const std::uint32_t slot = slots_[at];
+    if (slot == 0) {
+      slots_[at] =
+          static_cast<std::uint32_t>(probe.tag | static_cast<std::uint64_t>(probe.row + 1));
+      return false;
+    }
+    if ((slot & ~indexMask & 0xFFFFFFFFull) == probe.tag) {
+      const int other = static_cast<int>((slot & indexMask) - 1);
+      if (NumberKey(rows_.NumberOf(other)) == probe.key) return true;
+    }
+    if (++at == slots_.size()) at = 0;
+  }
+}
+
+bool NumberIndex::AddRow(int row) {
+  const std::uint64_t key = NumberKey(rows_.NumberOf(row));
+  return key != 0 && Insert(ProbeOf(row, key));
+}
+
+void NumberIndex::AddRows(int first, int last, int reportFrom, std::vector<int>& repeated) {
+  // Each row's slot is a miss of the cache: asking for a batch of them at
+  // once lets the memory fetch them side by side, not one after another.
+  constexpr int kAhead = 16;
+  Probe probes[kAhead];
+  for (int base = first; base < last; base += kAhead) {
+    int count = 0;
+    for (int row = base; row < last && row < base + kAhead; ++row) {
+      const std::uint64_t key = NumberKey(rows_.NumberOf(row));
+      if (key == 0) continue;
+      probes[count] = ProbeOf(row, key);
+      __builtin_prefetch(&slots_[probes[count].at]);
+      ++count;
+    }
+    for (int i = 0; i < count; ++i)
+      if (Insert(probes[i]) && probes[i].row >= reportFrom) repeated.push_back(probes[i].row);
+  }
+}
+
+std::vector<int> RepeatedRows(const RowStore& rows, int firstNew) {
+  std::vector<int> repeated;
+  const int count = rows.RowCount();
+  if (firstNew >= count) return repeated;
+  NumberIndex index(rows);
+  index.AddRows(0, count, firstNew, repeated);
+  return repeated;
+}
+
+}  // namespace dialer
