@@ -11,6 +11,11 @@
 # its own. The drop times are from sending the drop to the program's
 # XdndFinished (sent once its drop handler has returned).
 #
+# BENCH_BIN runs another build of the Linux program (say one from before a
+# change), BENCH_ENV a command before it (e.g. "env NAME=VALUE"). On Linux
+# each 10M import also reports how much of the program's memory the kernel
+# holds in huge pages (AnonHugePages in /proc/PID/smaps).
+#
 # The display gets a window manager (openbox, `apt-get install openbox`), as a
 # user's desktop has: without one, wine waits 2 s for the manager each time a
 # window such as the box is hidden, which no user sees.
@@ -42,7 +47,7 @@ if [ "$mode" = windows ]; then
   launch() { BATCH_DIALER_DATA_DIR=$(data_arg "$1") LC_ALL=zh_CN.UTF-8 wine build-windows/bin/batch-dialer.exe 2>/dev/null & pid=$!; }
 else
   class=batch-dialer
-  launch() { BATCH_DIALER_DATA_DIR=$1 ${BENCH_ENV:-} build/bin/batch-dialer 2>/dev/null & pid=$!; }
+  launch() { BATCH_DIALER_DATA_DIR=$1 ${BENCH_ENV:-} "${BENCH_BIN:-build/bin/batch-dialer}" 2>/dev/null & pid=$!; }
 fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -74,6 +79,7 @@ seq -f '138%08.0f' 1 10000000 | sed 's/$/\r/' >"$work/big.txt"
 cat "$work/big.txt" >/dev/null
 
 declare -A results
+huge=()
 [ "$parts" = restore ] || for journal in with without; do
   for file in small big; do
     times=()
@@ -85,6 +91,9 @@ declare -A results
       wait_windows 1
       main=$(windows_of_program | head -1)
       times+=("$(drop_ms "$main" 100 200 "$work/$file.txt")")
+      if [ "$mode" = linux ] && [ $file = big ]; then
+        huge+=("$(awk '/^AnonHugePages:/ { kb += $2 } END { print kb }' "/proc/$pid/smaps")")
+      fi
       stop_program
     done
     results[$journal-$file]=$(printf '%s\n' "${times[@]}" | median)
@@ -122,6 +131,8 @@ echo "restore, start to the box: ${offer[*]} ms; OK to the window taking input: 
      "then a 10-line drop replacing the list: ${replaced[*]} ms" >&2
 
 echo "mode=$mode runs=$runs"
+[ ${#huge[@]} -eq 0 ] || echo "huge pages after each 10M import: ${huge[*]} kB" \
+  "(transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null))"
 echo "import of 10 lines: with journal ${results[with-small]:-} ms, without ${results[without-small]:-} ms"
 echo "import of 10M lines: with journal ${results[with-big]:-} ms, without ${results[without-big]:-} ms"
 echo "restore of 10M rows: start to box $(printf '%s\n' "${offer[@]}" | median) ms," \

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <string_view>
 
 namespace dialer {
 
 Q_DECLARE_LOGGING_CATEGORY(lcDialer)
+
+// A line of GBK text.
+void WriteDiagnostic(std::string_view line);
 
 }  // namespace dialer

@@ -1,6 +1,6 @@
-// The application object: the boundary where every event is dispatched. It
-// turns a failed allocation into the fatal error, and once a fatal error is
-// up it drops every event meant for the window and what it owns.
+// The application object: the boundary where every event is dispatched. A
+// handler's exception ends there as GuardEvent says, and once a fatal error
+// is up it drops every event meant for the window and what it owns.
 #pragma once
 
 #include <QApplication>
@@ -31,8 +31,8 @@ class DialerApplication : public QApplication {
   bool failed_ = false;
 };
 
-// Shows the fatal error box and ends the process with exit code -1. Installed
-// as the core's fatal error handler once the application object exists.
-[[noreturn]] void ShowFatalErrorAndExit(std::optional<int> code, const std::string& message);
+// The fatal error's box, over whatever is open; FatalError ends the process
+// once it is dismissed.
+void ShowFatalError(std::optional<int> code, const std::string& message);
 
 }  // namespace dialer

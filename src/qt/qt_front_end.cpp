@@ -150,8 +150,6 @@ void QtFrontEnd::RunOnEventThread(std::function<void()> task) {
   QMetaObject::invokeMethod(&taskTarget_, std::move(task), Qt::QueuedConnection);
 }
 
-void QtFrontEnd::Diagnostic(std::string_view line) {
-  qCDebug(lcDialer).noquote() << GbkToQString(line);
-}
+void QtFrontEnd::Diagnostic(std::string_view line) { WriteDiagnostic(line); }
 
 }  // namespace dialer

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/numbers/large_blocks.h"
 #include "store/journal_schema.h"
 
 #ifdef _WIN32
@@ -146,6 +147,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBloc
   if (std::filesystem::file_size(path, error) != size || error) return false;
   block.data.reset(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
   if (!block.data) return false;
+  AdviseLargeBlock(block.data.get(), size);
   block.size = size;
   return ReadInHalves(block.data.get(), size,
                       [&path](char* to, std::size_t offset, std::size_t bytes) {
@@ -190,6 +192,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBloc
   if (ok) {
     block.data.reset(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
     ok = block.data != nullptr;
+    if (ok) AdviseLargeBlock(block.data.get(), size);
     block.size = ok ? size : 0;
   }
   ok = ok &&

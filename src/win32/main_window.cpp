@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/program/program_start.h"
 #include "win32/dpi.h"
 #include "win32/gbk_codec.h"
 #include "win32/shell_services.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/program/event_guard.h"
 #include "win32/clipboard.h"
 #include "win32/gbk_codec.h"
 #include "win32/local_addresses.h"
@@ -92,7 +93,10 @@ std::optional<std::tm> Win32FrontEnd::LocalTime(std::int64_t secondsSince1970) {
 }
 
 void Win32FrontEnd::RunOnEventThread(std::function<void()> task) {
-  window_.PostTask(std::move(task));
+  // The task runs inside the window procedure, which no exception may leave.
+  window_.PostTask([&diagnostics = diagnostics_, task = std::move(task)] {
+    GuardEvent(task, [&diagnostics](std::string_view line) { diagnostics.Write(line); });
+  });
 }
 
 void Win32FrontEnd::SetStatusText(std::string_view text) {

@@ -1,7 +1,8 @@
 // What the Windows program shows of itself to the outside: the window class,
-// the controls' IDs (GetDlgItem on the main window finds each one), the popup
-// menu's commands and the process's exit codes. Tests find the window and its
-// controls by these, so they do not change lightly.
+// the controls' IDs (GetDlgItem on the main window finds each one) and the
+// popup menu's commands. Tests find the window and its controls by these, so
+// they do not change lightly. (Its exit codes are both programs':
+// kExitNormal and kExitFatal in the core.)
 #pragma once
 
 #include "core/program/window_design.h"
@@ -24,10 +25,5 @@ inline int ControlIdOf(ControlRole role) { return kFirstControlId + ControlIndex
 // order. A chosen item reaches the main window as a posted WM_COMMAND with
 // its ID, after the list has handled the press.
 inline constexpr int kFirstMenuId = 2001;
-
-// Exit codes: 0 after the window was closed; -1 after the fatal error box
-// (a process sees 0xFFFFFFFF; wine's caller sees 255).
-inline constexpr int kExitNormal = 0;
-inline constexpr int kExitFatal = -1;
 
 }  // namespace dialer::win32

@@ -2,16 +2,17 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/text/fatal_error.h"
 
 namespace dialer::test {
 
-struct FatalErrorRaised : std::runtime_error {
-  FatalErrorRaised(std::optional<int> c, std::string m)
-      : std::runtime_error("fatal error"), code(c), message(std::move(m)) {}
+// Not a std::exception: the edge where a handler's exceptions end
+// (GuardEvent) must let it through, as the real fatal error ends the process.
+struct FatalErrorRaised {
+  FatalErrorRaised(std::optional<int> c, std::string m) : code(c), message(std::move(m)) {}
   std::optional<int> code;
   std::string message;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace {
@@ -9,13 +10,18 @@ namespace {
 struct ProbeRun {
   int exitCode;
   QString out;
+  QString err;
 };
 
 ProbeRun RunProbe(const QString& mode) {
   QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("batchdialer.debug=true"));
+  process.setProcessEnvironment(environment);
   process.start(QStringLiteral(DIALER_BIN_DIR "/program_probe"), {mode});
   EXPECT_TRUE(process.waitForFinished(30000)) << mode.toStdString();
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
 }
 
 TEST(ProgramExitTest, ClosingTheWindowEndsWithZeroAndRunsTheExitStepOnce) {
@@ -47,6 +53,15 @@ TEST(ProgramExitTest, FailedAllocationInAHandlerIsFatal) {
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_TRUE(run.out.contains(QString::fromUtf8("box 错误"))) << run.out.toStdString();
   EXPECT_FALSE(run.out.contains(QStringLiteral("exit-step")));
+}
+
+TEST(ProgramExitTest, AnotherExceptionInAHandlerIsLoggedAndTheProgramGoesOn) {
+  const ProbeRun run = RunProbe(QStringLiteral("throw"));
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("unexpected error in a handler: probe")))
+      << run.err.toStdString();
+  // The window's close, queued before the throw, still ends it the normal way.
+  EXPECT_EQ(run.out.count(QStringLiteral("exit-step")), 1) << run.out.toStdString();
 }
 
 TEST(ProgramExitTest, RealProgramIgnoresItsCommandLine) {

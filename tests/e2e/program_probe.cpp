@@ -1,6 +1,7 @@
 // Runs the program's real start-up and ends it the way the first argument
 // says: "close" (the window's close), "esc" (Esc key to a control), "fatal"
-// (FatalError with code 1), "alloc" (a failed allocation inside a handler).
+// (FatalError with code 1), "alloc" (a failed allocation inside a handler),
+// "throw" (another exception inside a handler, then the window's close).
 // Prints "exit-step" when the exit step runs.
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,7 +9,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "core/text/fatal_error.h"
@@ -16,12 +19,23 @@
 #include "qt/main_window.h"
 #include "start/qt/program.h"
 
+namespace {
+
+dialer::MainWindow& TheMainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<dialer::MainWindow*>(widget)) return *window;
+  std::abort();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "close";
   dialer::ProgramHooks hooks;
   hooks.port = 0;  // any free port; the probe must not need 12345
   hooks.onExitStep = [] { std::puts("exit-step"); };
-  hooks.afterShow = [mode](dialer::MainWindow& window) {
+  hooks.afterShow = [mode] {
+    dialer::MainWindow& window = TheMainWindow();
     std::printf("shown %d %d\n", window.isVisible() ? 1 : 0,
                 window.focusWidget() == window.addressEdit ? 1 : 0);
     std::fflush(stdout);
@@ -58,6 +72,9 @@ int main(int argc, char** argv) {
           }
       });
       throw dialer::AllocationFailure(4096);
+    } else if (mode == "throw") {
+      QTimer::singleShot(0, &window, [&window] { window.close(); });
+      throw std::runtime_error("probe");
     }
   };
   return dialer::RunProgram(argc, argv, hooks);

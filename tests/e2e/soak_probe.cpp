@@ -48,8 +48,11 @@ int main(int argc, char** argv) {
   QTemporaryDir journals;
   qputenv("BATCH_DIALER_DATA_DIR", journals.path().toUtf8());
   qputenv("BATCH_DIALER_TICK_MS", QByteArray::number(settings.tickMs));
-  hooks.afterShow = [&](dialer::MainWindow& mainWindow) {
-    QWidget& window = mainWindow;
+  hooks.afterShow = [&] {
+    QWidget* mainWindow = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (qobject_cast<dialer::MainWindow*>(widget) != nullptr) mainWindow = widget;
+    QWidget& window = *mainWindow;
     if (settings.mode == "soak")
       soak::StartSoak(window, settings, port, passed);
     else

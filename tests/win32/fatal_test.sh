@@ -2,7 +2,8 @@
 # The Windows program's two ends under wine, seen from outside: closed, it
 # ends with 0 after its exit step; after the fatal error its box shows (title,
 # text) over the window, and once dismissed the program ends with -1 (wine
-# hands its caller the low byte, 255) without the exit step.
+# hands its caller the low byte, 255) without the exit step. Another
+# exception in a handler is a line for support, and the program goes on.
 #
 # Usage: tests/win32/fatal_test.sh SESSION_DIR WIN_BIN_DIR
 set -euo pipefail
@@ -13,8 +14,9 @@ wine_run=("$here/../../tools/wine-run" --session "$session")
 DISPLAY=$(cat "$session/display")
 export DISPLAY
 out=$(mktemp)
+err=$(mktemp)
 probe_pid=""
-trap '[ -n "$probe_pid" ] && kill -KILL "$probe_pid" 2>/dev/null; rm -f "$out"' EXIT
+trap '[ -n "$probe_pid" ] && kill -KILL "$probe_pid" 2>/dev/null; rm -f "$out" "$err"' EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- the probe said:" >&2; cat "$out" >&2; exit 1; }
 
 wait_for() {
@@ -29,6 +31,12 @@ wait_for() {
 "${wine_run[@]}" "$win_bin/program-probe.exe" close >"$out"
 grep -q "shown 1" "$out" || fail "the window was not shown before closing"
 [ "$(grep -c exit-step "$out")" = 1 ] || fail "the exit step did not run once on close"
+
+status=0
+BATCH_DIALER_DEBUG=1 "${wine_run[@]}" "$win_bin/program-probe.exe" throw >"$out" 2>"$err" || status=$?
+[ "$status" = 0 ] || fail "exit code $status after an exception in a handler, not 0"
+grep -q "unexpected error in a handler: probe" "$err" || fail "no line for the exception: $(cat "$err")"
+[ "$(grep -c exit-step "$out")" = 1 ] || fail "the exit step did not run once after the exception"
 
 "${wine_run[@]}" "$win_bin/program-probe.exe" fatal >"$out" &
 probe_pid=$!

@@ -16,7 +16,12 @@ namespace {
 // The program as it starts, on a free port, its window left hidden.
 struct ProgramFixture {
   explicit ProgramFixture(Win32ProgramOptions options = {})
-      : program(GetModuleHandleW(nullptr), diagnostics, failed, std::move(options)) {}
+      : program(GetModuleHandleW(nullptr), diagnostics, failed, OnFreePort(std::move(options))) {}
+
+  static Win32ProgramOptions OnFreePort(Win32ProgramOptions options) {
+    if (options.port == kLinkPolicy.port) options.port = 0;
+    return options;
+  }
 
   FrontEnd& Front() { return program.FrontEndForTests(); }
 

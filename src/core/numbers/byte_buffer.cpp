@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/numbers/large_blocks.h"
 #include "core/text/fatal_error.h"
 
 namespace dialer {
@@ -19,6 +20,7 @@ void ByteBuffer::Reallocate(std::size_t capacity) {
   if (resized == nullptr) throw AllocationFailure(capacity);
   static_cast<void>(data_.release());
   data_.reset(static_cast<char*>(resized));
+  if (capacity > capacity_) AdviseLargeBlock(resized, capacity);
 }
 
 }  // namespace dialer

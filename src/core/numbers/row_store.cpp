@@ -5,6 +5,7 @@
 #include <climits>
 #include <limits>
 
+#include "core/numbers/large_blocks.h"
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
 #include "core/text/gbk.h"
@@ -228,10 +229,12 @@ int RowStore::AppendNumberText(NumberText text) {
   std::size_t lines;
   if (text.end <= std::numeric_limits<std::uint32_t>::max()) {
     block.ends32.reserve(bound);
+    AdviseLargeBlock(block.ends32.data(), bound * sizeof(std::uint32_t));
     FindLineEnds(bytes, 0, text.end, block.ends32);
     lines = block.ends32.size();
   } else {
     block.ends64.reserve(bound);
+    AdviseLargeBlock(block.ends64.data(), bound * sizeof(std::uint64_t));
     FindLineEnds(bytes, 0, text.end, block.ends64);
     lines = block.ends64.size();
   }
@@ -245,7 +248,10 @@ int RowStore::AppendNumberText(NumberText text) {
   block.rowCount = added;
 
   const std::size_t rows = codes_.size() + lines;
-  if (codes_.capacity() < rows) codes_.reserve(std::max(rows, codes_.capacity() * 3 / 2));
+  if (codes_.capacity() < rows) {
+    codes_.reserve(std::max(rows, codes_.capacity() * 3 / 2));
+    AdviseLargeBlock(codes_.data(), codes_.capacity());
+  }
   blocks_.push_back(std::move(block));
   codes_.resize(rows, kImportedRow);
   rowCount_ += added;

@@ -22,11 +22,16 @@ FatalErrorHandler SetFatalErrorHandler(FatalErrorHandler handler) {
 
 void FatalError(std::optional<int> code, std::string_view message) {
   const Text text(message);
-  if (Handler()) Handler()(code, text);
-  const Text shown = FatalErrorText(code, text);
-  std::fwrite(shown.data(), 1, shown.size(), stderr);
+  if (Handler()) {
+    Handler()(code, text);
+  } else {
+    const Text shown = FatalErrorText(code, text);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
+  }
+  std::fflush(stdout);
   std::fflush(stderr);
-  std::_Exit(-1);
+  // No exit step and no destructors: the program ends here, as it is.
+  std::_Exit(kExitFatal);
 }
 
 Text FatalErrorText(std::optional<int> code, std::string_view message) {

@@ -1,4 +1,4 @@
-// The one fatal path of the program: a box with the error, then exit code -1.
+// The one fatal path of the program: a box with the error, then the end.
 // The core only builds the text; the application installs the handler that
 // shows the box and ends the process. Tests install one that throws.
 #pragma once
@@ -15,13 +15,18 @@ namespace dialer {
 
 inline constexpr int kErrorCodeIndexPastEnd = 1;
 
+// The process's exit code after the fatal error (a Windows caller sees
+// 0xFFFFFFFF, a POSIX one and wine's caller 255).
+inline constexpr int kExitFatal = -1;
+
 using FatalErrorHandler = std::function<void(std::optional<int> code, const Text& message)>;
 
-// Replaces the handler; returns the previous one. Without a handler the error is
-// written to stderr and the process ends with exit code -1.
+// Replaces the handler (the box); returns the previous one. Without a handler
+// the error is written to stderr. Either way the process then ends with
+// kExitFatal.
 FatalErrorHandler SetFatalErrorHandler(FatalErrorHandler handler);
 
-// Does not return. If a handler returns anyway the process ends with -1.
+// Does not return (unless a test's handler throws).
 [[noreturn]] void FatalError(std::optional<int> code, std::string_view message);
 
 // "运行时出错!" with the code (when there is one) and the message, laid out with

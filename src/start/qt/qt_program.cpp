@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/program/event_guard.h"
+#include "qt/diagnostics.h"
 #include "qt/gbk_codec.h"
 
 namespace dialer {
@@ -11,6 +13,14 @@ namespace {
 
 std::string_view View(const QByteArray& bytes) {
   return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A handler's call into the core ends here when it throws, not in the
+// toolkit's code above it (a socket's, a timer's), which would be left half
+// way through and never call again.
+template <typename Work>
+void Guarded(Work&& work) {
+  GuardEvent(std::forward<Work>(work), WriteDiagnostic);
 }
 
 }  // namespace
@@ -30,48 +40,53 @@ QtProgram::QtProgram(QtProgramOptions options)
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
   if (!server_.Listen(options.port))
-    core_.OnListenFailed(options.port, QStringToGbk(server_.ListenError()));
+    Guarded([this, &options] {
+      core_.OnListenFailed(options.port, QStringToGbk(server_.ListenError()));
+    });
 }
 
 void QtProgram::ConnectEvents() {
   MainWindow* window = &window_;
   PhoneLinkServer* server = &server_;
   DialerProgram* core = &core_;
-  QObject::connect(server, &PhoneLinkServer::ClientEntered, window,
-                   [core](const QByteArray& client) { core->OnClientEntered(View(client)); });
+  QObject::connect(
+      server, &PhoneLinkServer::ClientEntered, window,
+      [core](const QByteArray& client) { Guarded([&] { core->OnClientEntered(View(client)); }); });
   QObject::connect(server, &PhoneLinkServer::DataArrived, window,
                    [core](const QByteArray& client, const QByteArray& bytes) {
-                     core->OnDataArrived(View(client), View(bytes));
+                     Guarded([&] { core->OnDataArrived(View(client), View(bytes)); });
                    });
-  QObject::connect(server, &PhoneLinkServer::ClientLeft, window,
-                   [core](const QByteArray& client) { core->OnClientLeft(View(client)); });
-  QObject::connect(window->timer, &QTimer::timeout, window, [core] { core->OnTick(); });
+  QObject::connect(server, &PhoneLinkServer::ClientLeft, window, [core](const QByteArray& client) {
+    Guarded([&] { core->OnClientLeft(View(client)); });
+  });
+  QObject::connect(window->timer, &QTimer::timeout, window,
+                   [core] { Guarded([core] { core->OnTick(); }); });
   QLineEdit* numberEdit = window->numberEdit;
   QObject::connect(window->testDialButton, &QPushButton::clicked, window, [core, numberEdit] {
-    core->OnTestDialClicked(QStringToGbk(numberEdit->text()));
+    Guarded([&] { core->OnTestDialClicked(QStringToGbk(numberEdit->text())); });
   });
   QObject::connect(window->addressListButton, &QPushButton::clicked, window,
-                   [core] { core->OnAddressListClicked(); });
+                   [core] { Guarded([core] { core->OnAddressListClicked(); }); });
   QObject::connect(window->startButton, &QPushButton::clicked, window,
-                   [core] { core->OnStartClicked(); });
+                   [core] { Guarded([core] { core->OnStartClicked(); }); });
   QObject::connect(window->stopButton, &QPushButton::clicked, window,
-                   [core] { core->OnStopClicked(); });
+                   [core] { Guarded([core] { core->OnStopClicked(); }); });
 }
 
 void QtProgram::RunCreatedHandler() {
   numbers_.RegisterDropTarget();
-  core_.OnWindowCreated();
+  Guarded([this] { core_.OnWindowCreated(); });
 }
 
 }  // namespace dialer
 
 namespace dialer {
 
-void QtProgram::StartJournal() {
-  if (!server_.IsListening() || journals_) return;
+void QtProgram::KeepJournal() {
+  if (journals_) return;
   journals_ = std::make_unique<SqliteJournalStore>(
       frontEnd_.DataFolder(), [this](std::string_view line) { frontEnd_.Diagnostic(line); });
-  core_.OnListenSucceeded(*journals_);
+  Guarded([this] { core_.OnListenSucceeded(*journals_); });
 }
 
 }  // namespace dialer

@@ -18,8 +18,8 @@
 #include "qt/number_list_model.h"
 #include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
-#include "store/sqlite_journal.h"
 #include "store/results_file_writer.h"
+#include "store/sqlite_journal.h"
 
 namespace dialer {
 
@@ -50,9 +50,9 @@ class QtProgram {
   // The created handler: the window becomes the drop target and 编辑框_IP
   // gets the PC's address.
   void RunCreatedHandler();
-  // The window is shown. A copy that listens offers an earlier session's
-  // unfinished list and keeps a journal of its own in the data folder.
-  void StartJournal();
+  // The window is shown and this copy listens: it offers an earlier
+  // session's unfinished list and keeps a journal in the data folder.
+  void KeepJournal();
 
   MainWindow& Window() { return window_; }
   DialerProgram& Core() { return core_; }

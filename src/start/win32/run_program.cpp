@@ -6,14 +6,10 @@
 // after windows.h
 #include <commctrl.h>
 
-#include <cwchar>
-#include <exception>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/text/fatal_error.h"
-#include "core/text/fixed_texts.h"
 #include "start/win32/win32_program.h"
 #include "win32/diagnostics.h"
 #include "win32/gbk_codec.h"
@@ -53,77 +49,82 @@ void WorkInProgramFolder() {
   SetCurrentDirectoryW(path.c_str());
 }
 
-constexpr UINT kAfterShowMessage = WM_APP + 100;
+class Win32Platform final : public ProgramPlatform {
+ public:
+  explicit Win32Platform(HINSTANCE instance) : instance_(instance) {
+    WorkInProgramFolder();
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+
+  std::filesystem::path Environment(const char* name) const override {
+    const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+    std::wstring value(32768, L'\0');
+    const DWORD length =
+        GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 || length >= value.size()) return {};
+    value.resize(length);
+    return value;
+  }
+
+  bool GbkCodecWorks() override {
+    if (win32::GbkCodecWorks()) return true;
+    diagnostics_.Write("this system cannot convert with code page 936 (GBK)");
+    return false;
+  }
+
+  void ShowFatalError(std::optional<int> code, const Text& message) override {
+    // From here on the window hands nothing more to the program while the
+    // box is open.
+    failed_ = true;
+    MessageBoxes::ShowFatal(FatalErrorText(code, message));
+  }
+
+  void MakeProgram(StartSettings settings) override {
+    Win32ProgramOptions options;
+    options.port = settings.port;
+    options.frontEnd.dataFolder = std::move(settings.dataFolder);
+    options.tickPeriodMs = settings.tickPeriodMs;
+    options.onExitStep = std::move(settings.onExitStep);
+    program_ = std::make_unique<Win32Program>(instance_, diagnostics_, failed_, std::move(options));
+  }
+
+  // The created handler ran as the program was made.
+  void ShowWindow() override {
+    if (program_->Window().Exists()) program_->Window().Show();
+  }
+
+  bool IsListening() const override { return program_->IsListening(); }
+  void KeepJournal() override { program_->KeepJournal(); }
+  void Post(std::function<void()> work) override { program_->Post(std::move(work)); }
+
+  int RunEventLoop() override {
+    MainWindow& window = program_->Window();
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (window.PreTranslate(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+  }
+
+  void EndProgram() override { program_.reset(); }
+
+ private:
+  SocketsStarted sockets_;
+  HINSTANCE instance_;
+  const Diagnostics diagnostics_;
+  // Outlives the program: the window reads it while the fatal box is open.
+  bool failed_ = false;
+  std::unique_ptr<Win32Program> program_;
+};
 
 }  // namespace
 
-// The data folder tests and probes give, so that they keep the program's
-// files out of the user's own; empty when none is given.
-std::filesystem::path DataFolderFromEnvironment() {
-  std::wstring folder(32768, L'\0');
-  const DWORD length = GetEnvironmentVariableW(L"BATCH_DIALER_DATA_DIR", folder.data(),
-                                               static_cast<DWORD>(folder.size()));
-  if (length == 0 || length >= folder.size()) return {};
-  folder.resize(length);
-  return folder;
-}
-
 int RunProgram(HINSTANCE instance, const ProgramHooks& hooks) {
-  SocketsStarted sockets;
-  WorkInProgramFolder();
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
-
-  const Diagnostics diagnostics;
-  // Outlives the program: once the fatal error is on its way, the window
-  // hands nothing more to the program while the box is open.
-  bool failed = false;
-  SetFatalErrorHandler([&failed](std::optional<int> code, const Text& message) {
-    failed = true;
-    MessageBoxes::ShowFatal(FatalErrorText(code, message));
-    // No exit step and no destructors: the program ends here, as it is.
-    ExitProcess(static_cast<UINT>(kExitFatal));
-  });
-  if (!GbkCodecWorks()) {
-    diagnostics.Write("this system cannot convert with code page 936 (GBK)");
-    FatalError(std::nullopt, texts::kErrorWindowLoad);
-  }
-
-  Win32ProgramOptions options;
-  options.port = hooks.port;
-  options.onExitStep = hooks.onExitStep;
-  options.frontEnd.dataFolder = DataFolderFromEnvironment();
-  // Walks tick faster, so that "nothing more is dialled" takes a few short
-  // ticks to see.
-  wchar_t tick[16]{};
-  if (GetEnvironmentVariableW(L"BATCH_DIALER_TICK_MS", tick, 16) > 0)
-    options.tickPeriodMs = static_cast<int>(std::wcstol(tick, nullptr, 10));
-  std::unique_ptr<Win32Program> program;
-  try {
-    program = std::make_unique<Win32Program>(instance, diagnostics, failed, std::move(options));
-  } catch (const std::exception&) {
-    FatalError(std::nullopt, texts::kErrorWindowLoad);
-  }
-  MainWindow& window = program->Window();
-  if (window.Exists()) window.Show();
-  if (window.Exists()) program->StartJournal();
-  if (hooks.afterShow) PostThreadMessageW(GetCurrentThreadId(), kAfterShowMessage, 0, 0);
-
-  MSG message{};
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (message.hwnd == nullptr && message.message == kAfterShowMessage) {
-      if (hooks.afterShow) hooks.afterShow(window);
-      continue;
-    }
-    if (window.PreTranslate(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-
-  // The normal end: the window is gone (its server closed its connections
-  // without ClientLeft); the exit step runs as the program goes.
-  program.reset();
-  return static_cast<int>(message.wParam);
+  Win32Platform platform(instance);
+  return StartProgram(platform, hooks);
 }
 
 }  // namespace dialer::win32

@@ -1,10 +1,9 @@
 #include "start/win32/win32_program.h"
 
-#include <new>
 #include <stdexcept>
-#include <string>
+#include <utility>
 
-#include "core/text/fatal_error.h"
+#include "core/program/event_guard.h"
 #include "win32/gbk_codec.h"
 #include "win32/shell_services.h"
 
@@ -32,26 +31,24 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
   Guarded([this] { core_.OnWindowCreated(); });
 }
 
-void Win32Program::StartJournal() {
-  if (window_.Server() == nullptr || !window_.Server()->IsListening() || journals_) return;
+bool Win32Program::IsListening() {
+  return window_.Exists() && window_.Server() != nullptr && window_.Server()->IsListening();
+}
+
+void Win32Program::KeepJournal() {
+  if (journals_) return;
   journals_ = std::make_unique<SqliteJournalStore>(
       frontEnd_.DataFolder(), [this](std::string_view line) { diagnostics_.Write(line); });
   Guarded([this] { core_.OnListenSucceeded(*journals_); });
 }
 
-// Whatever a handler throws stops at the window's edge: a failed allocation
-// is the fatal error, anything else a line for support.
+void Win32Program::Post(std::function<void()> work) { frontEnd_.RunOnEventThread(std::move(work)); }
+
+// No exception may leave the window procedure: each handler's call into the
+// core ends here when it throws.
 template <typename Work>
 void Win32Program::Guarded(Work&& work) {
-  try {
-    work();
-  } catch (const AllocationFailure& failure) {
-    FatalError(std::nullopt, AllocationFailureMessage(failure.Bytes()));
-  } catch (const std::bad_alloc&) {
-    FatalError(std::nullopt, AllocationFailureMessage(0));
-  } catch (const std::exception& error) {
-    diagnostics_.Write(std::string("unexpected error in a handler: ") + error.what());
-  }
+  GuardEvent(std::forward<Work>(work), [this](std::string_view line) { diagnostics_.Write(line); });
 }
 
 void Win32Program::OnButton(ControlRole button) {

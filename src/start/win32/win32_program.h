@@ -6,10 +6,10 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <functional>
 #include <memory>
 
+#include "core/link/link_policy.h"
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
 #include "store/results_file_writer.h"
@@ -26,7 +26,7 @@ namespace dialer::win32 {
 
 struct Win32ProgramOptions {
   // The phone link's port; 0 takes any free one.
-  unsigned short port = 0;
+  unsigned short port = kLinkPolicy.port;
   FrontEndSeams frontEnd;
   // Runs at the end of the exit step.
   std::function<void()> onExitStep;
@@ -44,9 +44,12 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   Win32Program(const Win32Program&) = delete;
   Win32Program& operator=(const Win32Program&) = delete;
 
-  // The window is shown. A copy that listens offers an earlier session's
-  // unfinished list and keeps a journal of its own in the data folder.
-  void StartJournal();
+  bool IsListening();
+  // The window is shown and this copy listens: it offers an earlier
+  // session's unfinished list and keeps a journal in the data folder.
+  void KeepJournal();
+  // Runs `work` from the message loop, as an event of its own.
+  void Post(std::function<void()> work);
 
   MainWindow& Window() { return window_; }
   DialerProgram& Core() { return core_; }

@@ -1,0 +1,74 @@
+#include "core/program/program_start.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "core/text/fatal_error.h"
+#include "core/text/fixed_texts.h"
+
+namespace dialer {
+namespace {
+
+// A whole positive decimal number, or 0: a stray value leaves the default.
+int PositiveNumber(const std::filesystem::path& value) {
+  const std::u8string digits = value.u8string();
+  if (digits.empty() || digits.size() > 9) return 0;
+  int number = 0;
+  for (const char8_t digit : digits) {
+    if (digit < u8'0' || digit > u8'9') return 0;
+    number = number * 10 + (digit - u8'0');
+  }
+  return number;
+}
+
+// The platform's box is the fatal error's only while the program runs.
+class FatalBoxInstalled {
+ public:
+  explicit FatalBoxInstalled(ProgramPlatform& platform)
+      : before_(SetFatalErrorHandler([&platform](std::optional<int> code, const Text& message) {
+          platform.ShowFatalError(code, message);
+        })) {}
+  ~FatalBoxInstalled() { SetFatalErrorHandler(std::move(before_)); }
+  FatalBoxInstalled(const FatalBoxInstalled&) = delete;
+  FatalBoxInstalled& operator=(const FatalBoxInstalled&) = delete;
+
+ private:
+  FatalErrorHandler before_;
+};
+
+}  // namespace
+
+StartSettings ReadStartSettings(const ProgramPlatform& platform, const ProgramHooks& hooks) {
+  StartSettings settings;
+  settings.port = hooks.port;
+  settings.onExitStep = hooks.onExitStep;
+  // Tests and probes keep the program's files out of the user's own.
+  settings.dataFolder = platform.Environment("BATCH_DIALER_DATA_DIR");
+  // Walks tick faster, so that "nothing more is dialled" takes a few short
+  // ticks to see.
+  settings.tickPeriodMs = PositiveNumber(platform.Environment("BATCH_DIALER_TICK_MS"));
+  return settings;
+}
+
+int StartProgram(ProgramPlatform& platform, const ProgramHooks& hooks) {
+  const FatalBoxInstalled fatalBox(platform);
+  if (!platform.GbkCodecWorks()) FatalError(std::nullopt, texts::kErrorWindowLoad);
+  try {
+    platform.MakeProgram(ReadStartSettings(platform, hooks));
+  } catch (const std::exception&) {
+    FatalError(std::nullopt, texts::kErrorWindowLoad);
+  }
+  platform.ShowWindow();
+  // A second copy, which cannot listen, neither offers nor touches the
+  // journals of the copy that runs.
+  if (platform.IsListening()) platform.KeepJournal();
+  if (hooks.afterShow) platform.Post(hooks.afterShow);
+  const int code = platform.RunEventLoop();
+  // The normal end: the window and its connections go (without ClientLeft),
+  // then the exit step runs.
+  platform.EndProgram();
+  return code;
+}
+
+}  // namespace dialer
