@@ -146,8 +146,9 @@ void QtFrontEnd::RunOnEventThread(std::function<void()> task) {
   QMetaObject::invokeMethod(&taskTarget_, std::move(task), Qt::QueuedConnection);
 }
 
-void QtFrontEnd::Diagnostic(std::string_view line) {
-  qCDebug(lcDialer).noquote() << GbkToQString(line);
+void QtFrontEnd::Diagnostic(std::u8string_view line) {
+  qCDebug(lcDialer).noquote() << QString::fromUtf8(reinterpret_cast<const char*>(line.data()),
+                                                   static_cast<qsizetype>(line.size()));
 }
 
 }  // namespace dialer

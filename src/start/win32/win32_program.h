@@ -12,8 +12,8 @@
 
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
-#include "store/sqlite_journal.h"
 #include "store/results_file_writer.h"
+#include "store/sqlite_journal.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
@@ -76,6 +76,9 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
   DialerProgram core_;
+  // After the core and the stores it works for, so that its workers are
+  // stopped and joined before any of them goes.
+  BackgroundWork work_;
   ExitStep exitStep_;
   NumberListCommands commands_;
 };
