@@ -47,8 +47,9 @@ class SqliteSessionJournal final : public SessionJournal {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  // A record, in the transaction open or a new one.
   bool Run(sqlite3_stmt* statement, std::string_view what);
-  bool Exec(const char* sql, std::string_view what);
+  bool Step(sqlite3_stmt* statement, std::string_view what);
   void Fail(std::string_view what);
 
   sqlite3* db_;
@@ -58,6 +59,8 @@ class SqliteSessionJournal final : public SessionJournal {
   sqlite3_stmt* cell_ = nullptr;
   sqlite3_stmt* times_ = nullptr;
   sqlite3_stmt* place_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
   // A transaction is open: records since the last commit.
   bool open_ = false;
   std::unique_ptr<LogSyncer> syncer_;

@@ -28,7 +28,9 @@ SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path pa
   cell_ = Prepare(db_, "INSERT OR REPLACE INTO cells VALUES(?, ?, ?)");
   times_ = Prepare(db_, "INSERT OR REPLACE INTO times VALUES(?, ?, ?, ?)");
   place_ = Prepare(db_, "INSERT OR REPLACE INTO place VALUES(0, ?, ?, ?)");
-  if (!import_ || !cell_ || !times_ || !place_)
+  begin_ = Prepare(db_, "BEGIN");
+  commit_ = Prepare(db_, "COMMIT");
+  if (!import_ || !cell_ || !times_ || !place_ || !begin_ || !commit_)
     Fail("cannot prepare its statements");
   else
     syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"), work);
@@ -41,7 +43,8 @@ SqliteSessionJournal::~SqliteSessionJournal() {
   // An event's records that were not committed yet still count at a normal
   // end.
   Commit();
-  for (sqlite3_stmt* statement : {import_, cell_, times_, place_}) sqlite3_finalize(statement);
+  for (sqlite3_stmt* statement : {import_, cell_, times_, place_, begin_, commit_})
+    sqlite3_finalize(statement);
   // Closing the last connection checkpoints the log into the database.
   if (db_ != nullptr) sqlite3_close(db_);
 }
@@ -56,7 +59,7 @@ void SqliteSessionJournal::Fail(std::string_view what) {
                              "; the program goes on without a journal";
     diagnostics_(std::u8string(line.begin(), line.end()));
   }
-  for (sqlite3_stmt** statement : {&import_, &cell_, &times_, &place_}) {
+  for (sqlite3_stmt** statement : {&import_, &cell_, &times_, &place_, &begin_, &commit_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -67,23 +70,7 @@ void SqliteSessionJournal::Fail(std::string_view what) {
   journal_files::RemoveJournal(path_);
 }
 
-bool SqliteSessionJournal::Exec(const char* sql, std::string_view what) {
-  if (db_ == nullptr) return false;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  Fail(what);
-  return false;
-}
-
-bool SqliteSessionJournal::Run(sqlite3_stmt* statement, std::string_view what) {
-  if (db_ == nullptr) return false;
-  if (!open_) {
-    if (!Exec("BEGIN", "cannot begin a transaction")) {
-      sqlite3_reset(statement);
-      sqlite3_clear_bindings(statement);
-      return false;
-    }
-    open_ = true;
-  }
+bool SqliteSessionJournal::Step(sqlite3_stmt* statement, std::string_view what) {
   const int result = sqlite3_step(statement);
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
@@ -92,10 +79,18 @@ bool SqliteSessionJournal::Run(sqlite3_stmt* statement, std::string_view what) {
   return false;
 }
 
+bool SqliteSessionJournal::Run(sqlite3_stmt* statement, std::string_view what) {
+  if (db_ == nullptr) return false;
+  // A failed begin closes the journal, and the statement with it.
+  if (!open_ && !Step(begin_, "cannot begin an event")) return false;
+  open_ = true;
+  return Step(statement, what);
+}
+
 void SqliteSessionJournal::Commit() {
   if (db_ == nullptr || !open_) return;
   open_ = false;
-  if (Exec("COMMIT", "cannot commit an event") && syncer_ != nullptr) syncer_->Written();
+  if (Step(commit_, "cannot commit an event") && syncer_ != nullptr) syncer_->Written();
 }
 
 void SqliteSessionJournal::RecordImport(int firstRow, std::string_view text) {

@@ -9,6 +9,11 @@ BackgroundWork::BackgroundWork(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
 
 BackgroundWork::~BackgroundWork() {
   // Every worker is told first, so that they wind down together.
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    wake_.notify_all();
+  }
   for (std::jthread& worker : workers_) worker.request_stop();
   workers_.clear();
 }
@@ -45,16 +50,16 @@ void BackgroundWork::RunWorker(std::stop_token stop) {
     return std::min_element(queue_.begin(), queue_.end(),
                             [](const Pending& a, const Pending& b) { return a.when < b.when; });
   };
-  while (!stop.stop_requested()) {
+  while (!stopping_) {
     if (queue_.empty()) {
-      wake_.wait(lock, stop, [this] { return !queue_.empty(); });
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       continue;
     }
     const auto next = earliest();
     if (const Clock::time_point when = next->when; when > Clock::now()) {
-      // Woken early only by a task due sooner.
-      wake_.wait_until(lock, stop, when, [this, &earliest, when] {
-        return !queue_.empty() && earliest()->when < when;
+      // Woken early only by the end or a task due sooner.
+      wake_.wait_until(lock, when, [this, &earliest, when] {
+        return stopping_ || (!queue_.empty() && earliest()->when < when);
       });
       continue;
     }

@@ -70,7 +70,10 @@ class BackgroundWork {
 
   FrontEnd& frontEnd_;
   mutable std::mutex mutex_;
-  std::condition_variable_any wake_;
+  // Idle workers wait for a flag set under the mutex, not on their stop
+  // tokens: the end then needs no stop callback to wake them.
+  std::condition_variable wake_;
+  bool stopping_ = false;
   std::vector<Pending> queue_;
   std::size_t idle_ = 0;
   // Results handed back hold this weakly: one that arrives after the end
