@@ -42,13 +42,20 @@ fs::path NumberFile(long lines) {
 // A program that listened, with a journal in `folder` or none.
 struct Program {
   test::FakeFrontEnd front;
-  DialerProgram program{front};
   std::unique_ptr<SqliteJournalStore> store;
+  DialerProgram program{front};
+  BackgroundWork work{front};
   explicit Program(const fs::path& folder) {
     front.acceptingClients = {"p"};
+    program.UseBackgroundWork(work);
     if (!folder.empty()) {
       store = std::make_unique<SqliteJournalStore>(
-          folder, [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
+          folder,
+          [](std::u8string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()),
+                         reinterpret_cast<const char*>(line.data()));
+          },
+          work);
       program.OnListenSucceeded(*store);
     }
     program.OnClientEntered("p");

@@ -1,6 +1,6 @@
 #include "qt/diagnostics.h"
 
-#include "qt/gbk_codec.h"
+#include <QString>
 
 namespace dialer {
 
@@ -8,6 +8,9 @@ namespace dialer {
 // switch the debug lines on.
 Q_LOGGING_CATEGORY(lcDialer, "batchdialer", QtWarningMsg)
 
-void WriteDiagnostic(std::string_view line) { qCDebug(lcDialer).noquote() << GbkToQString(line); }
+void WriteDiagnostic(std::string_view utf8) {
+  qCDebug(lcDialer).noquote() << QString::fromUtf8(utf8.data(),
+                                                   static_cast<qsizetype>(utf8.size()));
+}
 
 }  // namespace dialer

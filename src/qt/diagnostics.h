@@ -9,7 +9,7 @@ namespace dialer {
 
 Q_DECLARE_LOGGING_CATEGORY(lcDialer)
 
-// A line of GBK text.
-void WriteDiagnostic(std::string_view line);
+// A line of UTF-8 text, as every diagnostic is.
+void WriteDiagnostic(std::string_view utf8);
 
 }  // namespace dialer

@@ -150,6 +150,8 @@ void QtFrontEnd::RunOnEventThread(std::function<void()> task) {
   QMetaObject::invokeMethod(&taskTarget_, std::move(task), Qt::QueuedConnection);
 }
 
-void QtFrontEnd::Diagnostic(std::string_view line) { WriteDiagnostic(line); }
+void QtFrontEnd::Diagnostic(std::u8string_view line) {
+  WriteDiagnostic(std::string_view(reinterpret_cast<const char*>(line.data()), line.size()));
+}
 
 }  // namespace dialer

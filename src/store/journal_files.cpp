@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/numbers/large_blocks.h"
@@ -23,7 +22,10 @@
 #include <unistd.h>
 #endif
 
-namespace dialer::journal_schema {
+namespace dialer::journal_files {
+
+using journal_schema::Beside;
+using journal_schema::Utf8Path;
 
 std::uint64_t TextHash(const char* bytes, std::size_t size) {
   constexpr std::uint64_t kPrime = 0x100000001B3ULL;
@@ -84,24 +86,20 @@ bool RenameJournal(const std::filesystem::path& database, const char* mark) {
 
 namespace {
 
-// A large text is read by two threads, each into its half of the block: most
-// of such a read is the system handing out fresh pages and copying into them,
-// which two cores do in about half the time.
+// A large text is read in two halves at once, each into its half of the
+// block: most of such a read is the system handing out fresh pages and copying
+// into them, which two cores do in about half the time. Both halves are plain
+// reads into memory the caller owns; nothing of the journal is touched aside.
 constexpr std::size_t kSplitReadBytes = 16 << 20;
 
 template <typename ReadRange>
-bool ReadInHalves(char* to, std::size_t size, const ReadRange& readRange) {
+bool ReadInHalves(char* to, std::size_t size, const ReadRange& readRange, BackgroundWork& work) {
   if (size < kSplitReadBytes) return readRange(to, 0, size);
   const std::size_t half = size / 2;
+  bool firstRead = false;
   bool secondRead = false;
-  std::thread second;
-  try {
-    second = std::thread([&] { secondRead = readRange(to + half, half, size - half); });
-  } catch (const std::system_error&) {
-    return readRange(to, 0, size);
-  }
-  const bool firstRead = readRange(to, 0, half);
-  second.join();
+  work.RunAlongside([&] { secondRead = readRange(to + half, half, size - half); },
+                    [&] { firstRead = readRange(to, 0, half); });
   return firstRead && secondRead;
 }
 
@@ -142,17 +140,20 @@ bool ReadRangeOf(const std::filesystem::path& path, char* to, std::size_t offset
 
 }  // namespace
 
-bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block) {
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block,
+                   BackgroundWork& work) {
   std::error_code error;
   if (std::filesystem::file_size(path, error) != size || error) return false;
   block.data.reset(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
   if (!block.data) return false;
   AdviseLargeBlock(block.data.get(), size);
   block.size = size;
-  return ReadInHalves(block.data.get(), size,
-                      [&path](char* to, std::size_t offset, std::size_t bytes) {
-                        return ReadRangeOf(path, to, offset, bytes);
-                      });
+  return ReadInHalves(
+      block.data.get(), size,
+      [&path](char* to, std::size_t offset, std::size_t bytes) {
+        return ReadRangeOf(path, to, offset, bytes);
+      },
+      work);
 }
 
 #else
@@ -184,7 +185,8 @@ bool ReadRangeOf(int fd, char* to, std::size_t offset, std::size_t bytes) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block) {
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block,
+                   BackgroundWork& work) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
@@ -195,14 +197,16 @@ bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBloc
     if (ok) AdviseLargeBlock(block.data.get(), size);
     block.size = ok ? size : 0;
   }
-  ok = ok &&
-       ReadInHalves(block.data.get(), size, [fd](char* to, std::size_t offset, std::size_t bytes) {
-         return ReadRangeOf(fd, to, offset, bytes);
-       });
+  ok = ok && ReadInHalves(
+                 block.data.get(), size,
+                 [fd](char* to, std::size_t offset, std::size_t bytes) {
+                   return ReadRangeOf(fd, to, offset, bytes);
+                 },
+                 work);
   ::close(fd);
   return ok;
 }
 
 #endif
 
-}  // namespace dialer::journal_schema
+}  // namespace dialer::journal_files

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "core/numbers/number_file.h"
+#include "core/work/background_work.h"
 
-namespace dialer::journal_schema {
+namespace dialer::journal_files {
 
 // A hash of an import's text, eight bytes at a time: damage to the file shows
 // at the restore for no more than a pass over memory at the import.
@@ -27,7 +28,9 @@ void RemoveJournal(const std::filesystem::path& database);
 // journal again. False when the database itself could not be renamed.
 bool RenameJournal(const std::filesystem::path& database, const char* mark);
 
-// Reads a file that must be exactly `size` bytes long into one block.
-bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block);
+// Reads a file that must be exactly `size` bytes long into one block; a
+// large one in two halves at once, the second on a worker.
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBlock& block,
+                   BackgroundWork& work);
 
-}  // namespace dialer::journal_schema
+}  // namespace dialer::journal_files

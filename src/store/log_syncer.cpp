@@ -1,7 +1,5 @@
 #include "store/log_syncer.h"
 
-#include <chrono>
-
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -21,7 +19,7 @@ int OpenForSync(const std::filesystem::path& path) {
 #endif
 }
 
-void Sync(int fd) {
+void SyncFile(int fd) {
 #ifdef _WIN32
   ::_commit(fd);
 #else
@@ -39,44 +37,56 @@ void Close(int fd) {
 
 }  // namespace
 
-LogSyncer::LogSyncer(std::filesystem::path log)
-    : log_(std::move(log)), thread_([this] { Run(); }) {}
+LogSyncer::LogSyncer(std::filesystem::path log, BackgroundWork& work)
+    : state_(std::make_shared<State>()), work_(work) {
+  state_->log = std::move(log);
+}
 
 LogSyncer::~LogSyncer() {
+  const std::lock_guard lock(state_->files);
+  state_->closed = true;
+  if (state_->fd >= 0) Close(state_->fd);
+  state_->fd = -1;
+}
+
+void LogSyncer::Written() {
+  BackgroundWork::Clock::duration delay{};
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    const std::lock_guard lock(state_->mutex);
+    if (state_->posted) return;
+    state_->posted = true;
+    const auto due = state_->lastSync + kPeriod;
+    const auto now = BackgroundWork::Clock::now();
+    if (due > now) delay = due - now;
   }
-  wake_.notify_one();
-  thread_.join();
+  work_.Post([state = state_](std::stop_token) { Sync(*state); }, delay);
 }
 
 void LogSyncer::WrittenBeside(std::filesystem::path file) {
-  std::lock_guard lock(mutex_);
-  beside_.push_back(std::move(file));
+  const std::lock_guard lock(state_->mutex);
+  state_->beside.push_back(std::move(file));
 }
 
-void LogSyncer::Run() {
-  int fd = -1;
-  std::unique_lock lock(mutex_);
-  while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
-    std::vector<std::filesystem::path> beside;
-    beside.swap(beside_);
-    if (!written_.exchange(false, std::memory_order_acquire) && beside.empty()) continue;
-    lock.unlock();
-    for (const std::filesystem::path& file : beside) {
-      const int besideFd = OpenForSync(file);
-      if (besideFd < 0) continue;
-      Sync(besideFd);
-      Close(besideFd);
-    }
-    // The log exists from the first commit on and keeps its place while the
-    // journal is open.
-    if (fd < 0) fd = OpenForSync(log_);
-    if (fd >= 0) Sync(fd);
-    lock.lock();
+void LogSyncer::Sync(State& state) {
+  std::vector<std::filesystem::path> beside;
+  {
+    const std::lock_guard lock(state.mutex);
+    beside.swap(state.beside);
+    state.posted = false;
+    state.lastSync = BackgroundWork::Clock::now();
   }
-  if (fd >= 0) Close(fd);
+  const std::lock_guard lock(state.files);
+  if (state.closed) return;
+  for (const std::filesystem::path& file : beside) {
+    const int besideFd = OpenForSync(file);
+    if (besideFd < 0) continue;
+    SyncFile(besideFd);
+    Close(besideFd);
+  }
+  // The log exists from the first commit on and keeps its place while the
+  // journal is open.
+  if (state.fd < 0) state.fd = OpenForSync(state.log);
+  if (state.fd >= 0) SyncFile(state.fd);
 }
 
 }  // namespace dialer

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/journal/session_journal.h"
+#include "core/work/background_work.h"
 #include "store/log_syncer.h"
 
 struct sqlite3;
@@ -19,14 +20,18 @@ struct sqlite3_stmt;
 
 namespace dialer {
 
-// One journal file open for writing. Each record is its own committed
-// transaction, so a killed program loses at most the event it was handling.
+// One journal file open for writing. The records between two commits are
+// one transaction, so a killed program loses at most the event it was
+// handling.
 class SqliteSessionJournal final : public SessionJournal {
  public:
-  using Diagnostics = std::function<void(std::string_view)>;
+  // Lines for support, in UTF-8: they name paths and quote SQLite.
+  using Diagnostics = std::function<void(std::u8string_view)>;
 
-  // Takes over an open, locked database (its tables exist).
-  SqliteSessionJournal(sqlite3* db, std::filesystem::path path, Diagnostics diagnostics);
+  // Takes over an open, locked database (its tables exist). Its log is
+  // synced on `work`.
+  SqliteSessionJournal(sqlite3* db, std::filesystem::path path, Diagnostics diagnostics,
+                       BackgroundWork& work);
   ~SqliteSessionJournal() override;
   SqliteSessionJournal(const SqliteSessionJournal&) = delete;
   SqliteSessionJournal& operator=(const SqliteSessionJournal&) = delete;
@@ -35,15 +40,16 @@ class SqliteSessionJournal final : public SessionJournal {
   void RecordCell(int row, int column, std::string_view text) override;
   void RecordTimes(int row, const CallTimes& times) override;
   void RecordPlace(const BatchPlace& place) override;
+  void Commit() override;
 
   // False once a write failed: nothing more is attempted.
   bool Working() const { return db_ != nullptr; }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  // A record, in the transaction open or a new one.
   bool Run(sqlite3_stmt* statement, std::string_view what);
-  void Committed();
-  bool Exec(const char* sql, std::string_view what);
+  bool Step(sqlite3_stmt* statement, std::string_view what);
   void Fail(std::string_view what);
 
   sqlite3* db_;
@@ -53,6 +59,10 @@ class SqliteSessionJournal final : public SessionJournal {
   sqlite3_stmt* cell_ = nullptr;
   sqlite3_stmt* times_ = nullptr;
   sqlite3_stmt* place_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  // A transaction is open: records since the last commit.
+  bool open_ = false;
   std::unique_ptr<LogSyncer> syncer_;
 };
 
@@ -64,7 +74,7 @@ class SqliteJournalStore final : public JournalStore {
   // A journal bigger than this is no journal of ours.
   static constexpr std::uintmax_t kMaxJournalBytes = std::uintmax_t{16} << 30;
 
-  SqliteJournalStore(std::filesystem::path folder, Diagnostics diagnostics);
+  SqliteJournalStore(std::filesystem::path folder, Diagnostics diagnostics, BackgroundWork& work);
   ~SqliteJournalStore() override;
   SqliteJournalStore(const SqliteJournalStore&) = delete;
   SqliteJournalStore& operator=(const SqliteJournalStore&) = delete;
@@ -84,10 +94,12 @@ class SqliteJournalStore final : public JournalStore {
   std::optional<JournalContents> Read(sqlite3* db, const std::filesystem::path& path,
                                       std::string& why);
   void Release();
+  // A line in UTF-8 for the diagnostics.
   void Note(std::string_view line) const;
 
   std::filesystem::path folder_;
   Diagnostics diagnostics_;
+  BackgroundWork& work_;
   // Journals looked at this run: each is offered at most once.
   std::vector<std::filesystem::path> seen_;
   sqlite3* earlier_ = nullptr;

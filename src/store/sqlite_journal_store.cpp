@@ -96,8 +96,9 @@ bool ForEachRow(sqlite3* db, const char* sql, EachRow eachRow) {
 
 }  // namespace
 
-SqliteJournalStore::SqliteJournalStore(fs::path folder, Diagnostics diagnostics)
-    : folder_(std::move(folder)), diagnostics_(std::move(diagnostics)) {}
+SqliteJournalStore::SqliteJournalStore(fs::path folder, Diagnostics diagnostics,
+                                       BackgroundWork& work)
+    : folder_(std::move(folder)), diagnostics_(std::move(diagnostics)), work_(work) {}
 
 SqliteJournalStore::~SqliteJournalStore() {
   session_.reset();
@@ -105,7 +106,7 @@ SqliteJournalStore::~SqliteJournalStore() {
 }
 
 void SqliteJournalStore::Note(std::string_view line) const {
-  if (diagnostics_) diagnostics_(line);
+  if (diagnostics_) diagnostics_(std::u8string(line.begin(), line.end()));
 }
 
 void SqliteJournalStore::Release() {
@@ -174,27 +175,28 @@ std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, const fs::p
   JournalContents contents;
   // Each import's text from its file, checked against what the database says
   // of it.
-  bool ok = ForEachRow(
-      db, "SELECT first_row, size, hash FROM imports ORDER BY first_row", [&](sqlite3_stmt* row) {
-        const int firstRow = sqlite3_column_int(row, 0);
-        const sqlite3_int64 size = sqlite3_column_int64(row, 1);
-        const fs::path file = journal_schema::ImportFile(path, firstRow);
-        JournalContents::Import import;
-        import.firstRow = firstRow;
-        if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxJournalBytes ||
-            !journal_schema::ReadWholeFile(file, static_cast<std::size_t>(size), import.text)) {
-          why = "has an import text " + Utf8Path(file) + " that is missing or not " +
-                std::to_string(size) + " bytes long";
-          return false;
-        }
-        if (journal_schema::TextHash(import.text.data.get(), import.text.size) !=
-            static_cast<std::uint64_t>(sqlite3_column_int64(row, 2))) {
-          why = "has a damaged import text " + Utf8Path(file);
-          return false;
-        }
-        contents.imports.push_back(std::move(import));
-        return true;
-      });
+  bool ok = ForEachRow(db, "SELECT first_row, size, hash FROM imports ORDER BY first_row",
+                       [&](sqlite3_stmt* row) {
+                         const int firstRow = sqlite3_column_int(row, 0);
+                         const sqlite3_int64 size = sqlite3_column_int64(row, 1);
+                         const fs::path file = journal_schema::ImportFile(path, firstRow);
+                         JournalContents::Import import;
+                         import.firstRow = firstRow;
+                         if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxJournalBytes ||
+                             !journal_files::ReadWholeFile(file, static_cast<std::size_t>(size),
+                                                           import.text, work_)) {
+                           why = "has an import text " + Utf8Path(file) +
+                                 " that is missing or not " + std::to_string(size) + " bytes long";
+                           return false;
+                         }
+                         if (journal_files::TextHash(import.text.data.get(), import.text.size) !=
+                             static_cast<std::uint64_t>(sqlite3_column_int64(row, 2))) {
+                           why = "has a damaged import text " + Utf8Path(file);
+                           return false;
+                         }
+                         contents.imports.push_back(std::move(import));
+                         return true;
+                       });
   ok = ok && ForEachRow(db, "SELECT row, col, text FROM cells", [&contents](sqlite3_stmt* row) {
          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
          const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, 2));
@@ -269,7 +271,7 @@ void SqliteJournalStore::SetAsideEarlier(std::string_view why) {
   const fs::path path = earlierPath_;
   Release();
   if (path.empty()) return;
-  const bool renamed = journal_schema::RenameJournal(path, ".bad");
+  const bool renamed = journal_files::RenameJournal(path, ".bad");
   Note("journal " + Utf8Path(path) + " set aside" + (renamed ? " as .bad" : " (cannot rename it)") +
        ": " + std::string(why));
 }
@@ -278,13 +280,13 @@ void SqliteJournalStore::DeleteEarlier() {
   const fs::path path = earlierPath_;
   Release();
   if (path.empty()) return;
-  journal_schema::RemoveJournal(path);
+  journal_files::RemoveJournal(path);
 }
 
 SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
   if (session_ != nullptr) return *session_;
   if (continueEarlier && earlier_ != nullptr) {
-    session_ = std::make_unique<SqliteSessionJournal>(earlier_, earlierPath_, diagnostics_);
+    session_ = std::make_unique<SqliteSessionJournal>(earlier_, earlierPath_, diagnostics_, work_);
     earlier_ = nullptr;
     earlierPath_.clear();
     return *session_;
@@ -316,11 +318,11 @@ SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
   }
   if (!why.empty()) {
     sqlite3_close(db);
-    journal_schema::RemoveJournal(path);
+    journal_files::RemoveJournal(path);
     Note("no journal this session: " + Utf8Path(path) + ": " + why);
     return none_;
   }
-  session_ = std::make_unique<SqliteSessionJournal>(db, path, diagnostics_);
+  session_ = std::make_unique<SqliteSessionJournal>(db, path, diagnostics_, work_);
   return *session_;
 }
 

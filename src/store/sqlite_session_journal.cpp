@@ -19,7 +19,7 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
 }  // namespace
 
 SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path path,
-                                           Diagnostics diagnostics)
+                                           Diagnostics diagnostics, BackgroundWork& work)
     : db_(db), path_(std::move(path)), diagnostics_(std::move(diagnostics)) {
   // The log reaches the disk once a second from the syncer, not at each commit:
   // a sync takes milliseconds, longer than an event may wait.
@@ -28,30 +28,38 @@ SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path pa
   cell_ = Prepare(db_, "INSERT OR REPLACE INTO cells VALUES(?, ?, ?)");
   times_ = Prepare(db_, "INSERT OR REPLACE INTO times VALUES(?, ?, ?, ?, ?)");
   place_ = Prepare(db_, "INSERT OR REPLACE INTO place VALUES(0, ?, ?, ?, ?)");
-  if (!import_ || !cell_ || !times_ || !place_)
+  begin_ = Prepare(db_, "BEGIN");
+  commit_ = Prepare(db_, "COMMIT");
+  if (!import_ || !cell_ || !times_ || !place_ || !begin_ || !commit_)
     Fail("cannot prepare its statements");
   else
-    syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"));
-}
-
-void SqliteSessionJournal::Committed() {
-  if (syncer_ != nullptr) syncer_->Written();
+    syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"), work);
 }
 
 SqliteSessionJournal::~SqliteSessionJournal() {
+  // The background work may be gone already: the closing checkpoint syncs
+  // what the syncer has not.
   syncer_.reset();
-  for (sqlite3_stmt* statement : {import_, cell_, times_, place_}) sqlite3_finalize(statement);
+  // An event's records that were not committed yet still count at a normal
+  // end.
+  Commit();
+  for (sqlite3_stmt* statement : {import_, cell_, times_, place_, begin_, commit_})
+    sqlite3_finalize(statement);
   // Closing the last connection checkpoints the log into the database.
   if (db_ != nullptr) sqlite3_close(db_);
 }
 
 void SqliteSessionJournal::Fail(std::string_view what) {
   if (db_ == nullptr) return;
+  open_ = false;
   syncer_.reset();
-  if (diagnostics_)
-    diagnostics_("journal " + journal_schema::Utf8Path(path_) + " " + std::string(what) + ": " +
-                 sqlite3_errmsg(db_) + "; the program goes on without a journal");
-  for (sqlite3_stmt** statement : {&import_, &cell_, &times_, &place_}) {
+  if (diagnostics_) {
+    const std::string line = "journal " + journal_schema::Utf8Path(path_) + " " +
+                             std::string(what) + ": " + sqlite3_errmsg(db_) +
+                             "; the program goes on without a journal";
+    diagnostics_(std::u8string(line.begin(), line.end()));
+  }
+  for (sqlite3_stmt** statement : {&import_, &cell_, &times_, &place_, &begin_, &commit_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -59,30 +67,30 @@ void SqliteSessionJournal::Fail(std::string_view what) {
   db_ = nullptr;
   // A journal that missed an event would bring back an older list than the
   // one the user had: better none at all.
-  journal_schema::RemoveJournal(path_);
+  journal_files::RemoveJournal(path_);
 }
 
-bool SqliteSessionJournal::Exec(const char* sql, std::string_view what) {
-  if (db_ == nullptr) return false;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) {
-    Committed();
-    return true;
-  }
+bool SqliteSessionJournal::Step(sqlite3_stmt* statement, std::string_view what) {
+  const int result = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (result == SQLITE_DONE) return true;
   Fail(what);
   return false;
 }
 
 bool SqliteSessionJournal::Run(sqlite3_stmt* statement, std::string_view what) {
   if (db_ == nullptr) return false;
-  const int result = sqlite3_step(statement);
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (result == SQLITE_DONE) {
-    Committed();
-    return true;
-  }
-  Fail(what);
-  return false;
+  // A failed begin closes the journal, and the statement with it.
+  if (!open_ && !Step(begin_, "cannot begin an event")) return false;
+  open_ = true;
+  return Step(statement, what);
+}
+
+void SqliteSessionJournal::Commit() {
+  if (db_ == nullptr || !open_) return;
+  open_ = false;
+  if (Step(commit_, "cannot commit an event") && syncer_ != nullptr) syncer_->Written();
 }
 
 void SqliteSessionJournal::RecordImport(int firstRow, std::string_view text) {
@@ -90,15 +98,15 @@ void SqliteSessionJournal::RecordImport(int firstRow, std::string_view text) {
   // The text first, then the record that names it: a journal never names a
   // text that is not all there.
   const std::filesystem::path file = journal_schema::ImportFile(path_, firstRow);
-  if (!journal_schema::WritePrivateFile(file, text)) {
+  if (!journal_files::WritePrivateFile(file, text)) {
     Fail("cannot write an import's text into " + journal_schema::Utf8Path(file));
     return;
   }
   if (syncer_ != nullptr) syncer_->WrittenBeside(file);
   sqlite3_bind_int(import_, 1, firstRow);
   sqlite3_bind_int64(import_, 2, static_cast<sqlite3_int64>(text.size()));
-  sqlite3_bind_int64(
-      import_, 3, static_cast<sqlite3_int64>(journal_schema::TextHash(text.data(), text.size())));
+  sqlite3_bind_int64(import_, 3,
+                     static_cast<sqlite3_int64>(journal_files::TextHash(text.data(), text.size())));
   Run(import_, "cannot keep an import");
 }
 

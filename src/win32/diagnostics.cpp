@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "win32/gbk_codec.h"
-
 namespace dialer::win32 {
 
 Diagnostics::Diagnostics() {
@@ -17,15 +15,15 @@ Diagnostics::Diagnostics() {
 
 void Diagnostics::Write(std::string_view line) const {
   if (!enabled_) return;
-  std::wstring wide = L"batch-dialer: " + GbkToWide(line) + L"\n";
-  OutputDebugStringW(wide.c_str());
-  // stderr takes UTF-8, which a terminal or a log file shows as it is.
-  const int length = static_cast<int>(wide.size());
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return;
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), bytes, nullptr, nullptr);
+  const std::string utf8 = "batch-dialer: " + std::string(line) + "\n";
+  const int length = static_cast<int>(utf8.size());
+  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  if (units > 0) {
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), units);
+    OutputDebugStringW(wide.c_str());
+  }
+  // stderr takes the UTF-8 as it is, which a terminal or a log file shows.
   std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   std::fflush(stderr);
 }

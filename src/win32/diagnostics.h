@@ -11,7 +11,7 @@ class Diagnostics {
   // Reads the switch once, at start.
   Diagnostics();
   bool Enabled() const { return enabled_; }
-  // A line of GBK text.
+  // A line of UTF-8 text.
   void Write(std::string_view line) const;
 
  private:

@@ -161,6 +161,8 @@ std::filesystem::path Win32FrontEnd::DataFolder() {
   return folder;
 }
 
-void Win32FrontEnd::Diagnostic(std::string_view line) { diagnostics_.Write(line); }
+void Win32FrontEnd::Diagnostic(std::u8string_view line) {
+  diagnostics_.Write(std::string_view(reinterpret_cast<const char*>(line.data()), line.size()));
+}
 
 }  // namespace dialer::win32

@@ -55,7 +55,7 @@ class Win32FrontEnd final : public FrontEnd {
   std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) override;
   void RunOnEventThread(std::function<void()> task) override;
   std::filesystem::path DataFolder() override;
-  void Diagnostic(std::string_view line) override;
+  void Diagnostic(std::u8string_view line) override;
 
  private:
   std::filesystem::path RunSaveDialog(const SaveFileRequest& request);

@@ -152,7 +152,9 @@ class FakeFrontEnd : public FrontEnd {
   std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) override {
     return test::LocalTime(secondsSince1970);
   }
-  void Diagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
+  void Diagnostic(std::u8string_view line) override {
+    diagnostics.emplace_back(line.begin(), line.end());
+  }
 
   // Tasks handed over from other threads wait here until the test runs them.
   void RunOnEventThread(std::function<void()> task) override {
@@ -170,6 +172,13 @@ class FakeFrontEnd : public FrontEnd {
     lock.unlock();
     task();
     return true;
+  }
+
+  // Waits (a bounded while) for a task from another thread, and leaves it
+  // there; false when none came.
+  bool WaitForPostedTask(std::chrono::seconds limit = std::chrono::seconds(30)) {
+    std::unique_lock lock(tasksMutex_);
+    return tasksPosted_.wait_for(lock, limit, [this] { return !tasks_.empty(); });
   }
 
   // The connection now takes sends / no longer does.

@@ -20,6 +20,9 @@ class RecordingJournal final : public SessionJournal {
   std::map<int, CallTimes> times;
   BatchPlace place;
   int records = 0;
+  // Records since the last commit, and commits that kept any.
+  int uncommitted = 0;
+  int transactions = 0;
   // Called as an import is recorded, before it is kept.
   std::function<void()> onImport;
 
@@ -27,18 +30,27 @@ class RecordingJournal final : public SessionJournal {
     if (onImport) onImport();
     imports[firstRow] = text;
     ++records;
+    ++uncommitted;
   }
   void RecordCell(int row, int column, std::string_view text) override {
     cells[{row, column}] = text;
     ++records;
+    ++uncommitted;
   }
   void RecordTimes(int row, const CallTimes& callTimes) override {
     times[row] = callTimes;
     ++records;
+    ++uncommitted;
   }
   void RecordPlace(const BatchPlace& batchPlace) override {
     place = batchPlace;
     ++records;
+    ++uncommitted;
+  }
+
+  void Commit() override {
+    if (uncommitted > 0) ++transactions;
+    uncommitted = 0;
   }
 
   JournalContents Contents() const {

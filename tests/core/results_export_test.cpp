@@ -70,11 +70,14 @@ struct Rig {
   FakeFrontEnd front;
   FakeWriter writer;
   std::unique_ptr<DialerProgram> program;
+  // After the program, as the composition roots hold it: gone first.
+  std::unique_ptr<BackgroundWork> work = std::make_unique<BackgroundWork>(front);
   test::TempDir dir;
 
   Rig() {
     program = std::make_unique<DialerProgram>(front, [] { return kNow; });
     program->UseResultsWriter(writer);
+    program->UseBackgroundWork(*work);
   }
   void Import(const std::string& lines) {
     program->OnNumberFileChosen(dir.Write("numbers.txt", lines));
@@ -216,6 +219,7 @@ TEST(ResultsExport, OneAtATimeAndTheProgramMayEndWhileOneIsWritten) {
   // coming late, finds nothing to act on.
   rig.writer.holdOpen = true;
   rig.program->OnMenuCommand(MenuCommand::Export, 0);
+  rig.work.reset();
   rig.program.reset();
   EXPECT_FALSE(rig.front.RunPostedTask(std::chrono::seconds(0)));
   EXPECT_TRUE(rig.front.boxes.empty());

@@ -26,10 +26,14 @@ struct Session {
   std::int64_t now = 1000;
   DialerProgram program{front, [this] { return now; }};
   FakeJournalStore store;
+  BackgroundWork work{front};
   test::TempDir dir;
   int files = 0;
 
-  Session() { front.acceptingClients = {"p"}; }
+  Session() {
+    front.acceptingClients = {"p"};
+    program.UseBackgroundWork(work);
+  }
   void Import(const std::string& bytes) {
     program.OnNumberFileChosen(dir.Write(std::to_string(++files) + ".txt", bytes));
   }
@@ -213,25 +217,74 @@ TEST(SessionJournal, ASecondImportComesBackWithItsOwnSerials) {
   EXPECT_EQ(rows.CellText(2, SerialColumn), "2");
 }
 
-// A large text goes to the journal on a thread of its own while its lines are
-// found; its rows show only once the journal has kept all of it.
+// A large text's lines are found on a worker while the journal keeps the
+// text on the event thread; its rows show only once the journal has kept all
+// of it.
 TEST(SessionJournal, ALargeImportIsKeptWholeBeforeItsRowsShow) {
   Session s;
   s.program.OnListenSucceeded(s.store);
   int shownWhenKept = -1;
-  s.store.session.onImport = [&s, &shownWhenKept] {
+  std::thread::id keptOn;
+  s.store.session.onImport = [&s, &shownWhenKept, &keptOn] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     shownWhenKept = s.front.rowsAppended;
+    keptOn = std::this_thread::get_id();
   };
   std::string text;
   int lines = 0;
   for (; text.size() < (2u << 20); ++lines) text += std::to_string(13800000000LL + lines) + "\r\n";
   s.Import(text);
   EXPECT_EQ(shownWhenKept, 0);
+  EXPECT_EQ(keptOn, std::this_thread::get_id());
+  EXPECT_EQ(s.work.Workers(), 1u);
   EXPECT_TRUE(s.store.session.imports.at(0) == text);
   EXPECT_EQ(s.front.rowsAppended, lines);
   EXPECT_EQ(s.program.Rows().CellText(lines - 1, NumberColumn),
             std::to_string(13800000000LL + lines - 1));
+}
+
+// Whatever one event records is one transaction, committed before the
+// program handles the next event, and before a box runs events of its own.
+TEST(SessionJournal, EachEventIsOneTransactionCommittedBeforeTheNext) {
+  Session s;
+  s.program.OnListenSucceeded(s.store);
+  s.program.OnClientEntered("p");
+  s.program.OnStartClicked();
+  const RecordingJournal& journal = s.store.session;
+  const struct {
+    const char* name;
+    std::function<void()> event;
+  } events[] = {
+      {"import", [&s] { s.Import(kFile); }},
+      {"drop of two files",
+       [&s] {
+         s.program.OnFilesDropped({s.dir.Write("a.txt", "444"), s.dir.Write("b.txt", "5")});
+       }},
+      {"tick that dials", [&s] { s.program.OnTick(); }},
+      {"in call", [&s] { s.program.OnDataArrived("p", "ZZTH;"); }},
+      {"hang-up", [&s] { s.program.OnDataArrived("p", "DHGD;"); }},
+      {"tick that marks and dials", [&s] { s.program.OnTick(); }},
+      {"mark", [&s] { s.program.OnMenuCommand(MenuCommand::Mark, 3); }},
+      {"start here", [&s] { s.program.OnMenuCommand(MenuCommand::StartHere, 3); }},
+  };
+  for (const auto& e : events) {
+    const int before = journal.transactions;
+    e.event();
+    EXPECT_EQ(journal.uncommitted, 0) << e.name;
+    EXPECT_EQ(journal.transactions, before + 1) << e.name;
+  }
+  EXPECT_EQ(journal.imports.size(), 3u);
+
+  // A mark chosen while a box is open is kept before the box closes.
+  int uncommittedInBox = -1;
+  s.front.whileBoxOpen = [&s, &uncommittedInBox] {
+    s.front.whileBoxOpen = nullptr;
+    s.program.OnMarkChosen(0);
+    uncommittedInBox = s.store.session.uncommitted;
+  };
+  s.program.OnAddressListClicked();
+  EXPECT_EQ(uncommittedInBox, 0);
+  EXPECT_EQ(journal.cells.count({0, MarkColumn}), 1u);
 }
 
 TEST(SessionJournal, CancelDeletesTheJournalAndStartsEmpty) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -76,6 +78,30 @@ TEST(DiagnosticsTest, SwitchedOnTheyTellWhyTheLinkOrAFileFailed) {
   // The toolkit's own reason comes with it.
   EXPECT_TRUE(log.Has(QStringLiteral("address"))) << log.lines.join('\n').toStdString();
   EXPECT_TRUE(log.Has(QStringLiteral("missing.txt"))) << log.lines.join('\n').toStdString();
+}
+
+// A path in a folder with a Chinese name reads as it is named, whoever writes
+// the line: the program (a file it found nothing in) or the journal (an
+// earlier one it set aside).
+TEST(DiagnosticsTest, PathsInAChineseFolderReadRight) {
+  LogCapture log("batchdialer.debug=true");
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("客户名单"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString journal = folder + QStringLiteral("/journal-20250101-000000-00000000.db");
+  QFile bad(journal);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("13800000000\n");
+  bad.close();
+  QtProgramOptions options;
+  options.dataFolder = std::filesystem::path(folder.toStdU16String());
+  ProgramFixture f(std::move(options));
+  f.program->StartJournal();
+  f.Import(folder + QStringLiteral("/missing.txt"));
+  EXPECT_TRUE(log.Has(QStringLiteral("no rows from ") + folder + QStringLiteral("/missing.txt")))
+      << log.lines.join('\n').toStdString();
+  EXPECT_TRUE(log.Has(QStringLiteral("journal ") + journal + QStringLiteral(" set aside")))
+      << log.lines.join('\n').toStdString();
 }
 
 }  // namespace

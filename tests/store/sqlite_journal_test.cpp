@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fake_front_end.h"
 #include "common/temp_dir.h"
 #include "core/numbers/number_list.h"
 #include "core/text/fixed_texts.h"
@@ -27,11 +28,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where the stores' logs are synced, as in the program.
+BackgroundWork& Work() {
+  static test::FakeFrontEnd front;
+  static BackgroundWork work(front);
+  return work;
+}
+
 struct Folder {
   test::TempDir dir;
   std::vector<std::string> diagnostics;
   SqliteJournalStore::Diagnostics Sink() {
-    return [this](std::string_view line) { diagnostics.emplace_back(line); };
+    return [this](std::u8string_view line) { diagnostics.emplace_back(line.begin(), line.end()); };
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -68,19 +76,19 @@ void RecordSomeEvents(SessionJournal& journal) {
 
 TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
   Folder folder;
-  auto first = std::make_unique<SqliteJournalStore>(folder.dir.Path(), folder.Sink());
+  auto first = std::make_unique<SqliteJournalStore>(folder.dir.Path(), folder.Sink(), Work());
   EXPECT_FALSE(first->TakeEarlier());
   RecordSomeEvents(first->StartSession(false));
   const fs::path path = first->SessionPath();
   ASSERT_FALSE(path.empty());
 
   // Held by the running first copy: a second one neither offers nor touches it.
-  SqliteJournalStore second(folder.dir.Path(), folder.Sink());
+  SqliteJournalStore second(folder.dir.Path(), folder.Sink(), Work());
   EXPECT_FALSE(second.TakeEarlier());
   EXPECT_TRUE(fs::exists(path));
 
   first.reset();
-  SqliteJournalStore third(folder.dir.Path(), folder.Sink());
+  SqliteJournalStore third(folder.dir.Path(), folder.Sink(), Work());
   std::optional<JournalContents> contents = third.TakeEarlier();
   ASSERT_TRUE(contents);
   ASSERT_EQ(contents->imports.size(), 2u);
@@ -141,8 +149,8 @@ TEST(SqliteJournal, JournalOfTheVersionBeforeIsBroughtUp) {
 
 TEST(SqliteJournal, DeletedWhenNotWanted) {
   Folder folder;
-  { SqliteJournalStore(folder.dir.Path(), folder.Sink()).StartSession(false); }
-  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  { SqliteJournalStore(folder.dir.Path(), folder.Sink(), Work()).StartSession(false); }
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
   ASSERT_TRUE(store.TakeEarlier());
   store.DeleteEarlier();
   EXPECT_TRUE(folder.Names().empty());
@@ -156,8 +164,10 @@ TEST(SqliteJournal, DeletedWhenNotWanted) {
 #ifndef _WIN32
 TEST(SqliteJournal, ReadableByTheUserAlone) {
   Folder folder;
-  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
-  store.StartSession(false).RecordImport(0, "111\n");
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
+  SessionJournal& journal = store.StartSession(false);
+  journal.RecordImport(0, "111\n");
+  journal.Commit();
   for (const char* suffix : {"", "-wal", ".import-0"}) {
     struct stat status {};
     fs::path file = store.SessionPath();
@@ -191,7 +201,7 @@ TEST_P(BadJournal, IsSetAsideAndNotOffered) {
   Folder folder;
   const fs::path path = folder.dir.Path() / "journal-20260101-000000-00000001.db";
   GetParam().make(path);
-  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
   EXPECT_FALSE(store.TakeEarlier());
   EXPECT_FALSE(fs::exists(path));
   EXPECT_TRUE(fs::exists(fs::path(path.string() + ".bad")));
@@ -199,7 +209,7 @@ TEST_P(BadJournal, IsSetAsideAndNotOffered) {
   EXPECT_FALSE(fs::exists(fs::path(path.string() + ".import-0")));
   EXPECT_EQ(folder.diagnostics.size(), 1u);
   // Set aside once; a later look does not touch it again.
-  EXPECT_FALSE(SqliteJournalStore(folder.dir.Path(), folder.Sink()).TakeEarlier());
+  EXPECT_FALSE(SqliteJournalStore(folder.dir.Path(), folder.Sink(), Work()).TakeEarlier());
   EXPECT_EQ(folder.diagnostics.size(), 1u);
 }
 
@@ -208,7 +218,7 @@ void WriteJournalWithImport(const fs::path& path,
                             const std::function<void(const fs::path& text)>& change) {
   fs::path written;
   {
-    SqliteJournalStore store(path.parent_path(), nullptr);
+    SqliteJournalStore store(path.parent_path(), nullptr, Work());
     store.StartSession(false).RecordImport(0, "13800000001\r\n13800000002\r\n");
     written = store.SessionPath();
   }
@@ -244,7 +254,7 @@ const BadCase kBad[] = {
      [](const fs::path& path) {
        fs::path written;
        {
-         SqliteJournalStore store(path.parent_path(), nullptr);
+         SqliteJournalStore store(path.parent_path(), nullptr, Work());
          SessionJournal& journal = store.StartSession(false);
          for (int row = 0; row < 2000; ++row) journal.RecordCell(row, StatusColumn, "OK");
          written = store.SessionPath();
@@ -272,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(SqliteJournal, BadJournal, testing::ValuesIn(kBad),
 TEST(SqliteJournal, AnUnwritableFolderGivesNoJournalAndOneDiagnostic) {
   Folder folder;
   const fs::path notAFolder = folder.dir.Write("file", "x");
-  SqliteJournalStore store(notAFolder / "journals", folder.Sink());
+  SqliteJournalStore store(notAFolder / "journals", folder.Sink(), Work());
   EXPECT_FALSE(store.TakeEarlier());
   SessionJournal& journal = store.StartSession(false);
   RecordSomeEvents(journal);
@@ -290,12 +300,17 @@ TEST(SqliteJournal, AKilledWriterLosesNothingItFinished) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(done[0]);
-    SqliteJournalStore store(folder.dir.Path(), nullptr);
+    // Workers of its own: the parent's are not in the child.
+    test::FakeFrontEnd front;
+    BackgroundWork work(front);
+    SqliteJournalStore store(folder.dir.Path(), nullptr, work);
     SessionJournal& journal = store.StartSession(false);
     journal.RecordImport(0, std::string(100000, '1'));
+    journal.Commit();
     for (int row = 0;; ++row) {
       journal.RecordCell(row % 100000, StatusColumn, "OK");
       journal.RecordPlace(BatchPlace{row, true, true, {}});
+      journal.Commit();
       const char one = 1;
       if (::write(done[1], &one, 1) != 1) ::_exit(1);
     }
@@ -311,15 +326,15 @@ TEST(SqliteJournal, AKilledWriterLosesNothingItFinished) {
   ::close(done[0]);
   ASSERT_EQ(seen, kEvents);
 
-  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
   std::optional<JournalContents> contents = store.TakeEarlier();
   ASSERT_TRUE(contents);
   ASSERT_EQ(contents->imports.size(), 1u);
   EXPECT_EQ(contents->imports[0].text.size, 100000u);
   EXPECT_GE(contents->cells.size(), static_cast<std::size_t>(kEvents));
   EXPECT_GE(contents->place.row, kEvents - 1);
-  // Killed between an event's two records at most.
-  EXPECT_LE(contents->cells.size() - static_cast<std::size_t>(contents->place.row + 1), 1u);
+  // An event's two records are one transaction: both there or neither.
+  EXPECT_EQ(contents->cells.size(), static_cast<std::size_t>(contents->place.row + 1));
 }
 #endif
 

@@ -1,9 +1,14 @@
 // The Windows front end's services on a real window under the session's
 // display: showing a row, the keys of the outcome labels, the save dialog's
 // seam, the data folder, files and local time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "common/temp_dir.h"
@@ -102,6 +107,47 @@ TEST(Win32FrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
     ProgramFixture f(std::move(options));
     EXPECT_EQ(f.Front().DataFolder(), std::filesystem::path());
   }
+}
+
+// The support log (stderr, in UTF-8) names a file in a folder with a Chinese
+// name as it is named, whoever writes the line: the program (a file it found
+// nothing in) or the journal (an earlier one it set aside).
+TEST(Win32FrontEndTest, TheSupportLogNamesPathsInAChineseFolderRight) {
+  test::TempDir dir;
+  const std::filesystem::path folder = dir.Path() / L"客户名单";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path journal = folder / "journal-20250101-000000-00000000.db";
+  std::ofstream(journal) << "13800000000\n";
+  const std::filesystem::path logFile = dir.Path() / "log.txt";
+
+  SetEnvironmentVariableW(L"BATCH_DIALER_DEBUG", L"1");
+  std::fflush(stderr);
+  const int savedStderr = _dup(2);
+  std::FILE* log = _wfopen(logFile.c_str(), L"wb");
+  ASSERT_NE(log, nullptr);
+  _dup2(_fileno(log), 2);
+  {
+    Win32ProgramOptions options;
+    options.frontEnd.dataFolder = folder;
+    ProgramFixture f(std::move(options));
+    f.program.StartJournal();
+    f.program.Core().OnNumberFileChosen(folder / "missing.txt");
+  }
+  std::fflush(stderr);
+  _dup2(savedStderr, 2);
+  _close(savedStderr);
+  std::fclose(log);
+  SetEnvironmentVariableW(L"BATCH_DIALER_DEBUG", nullptr);
+
+  std::ostringstream read;
+  read << std::ifstream(logFile, std::ios::binary).rdbuf();
+  const std::string text = read.str();
+  const auto utf8 = [](const std::filesystem::path& path) {
+    const std::u8string bytes = path.u8string();
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_NE(text.find("no rows from " + utf8(folder / "missing.txt")), std::string::npos) << text;
+  EXPECT_NE(text.find("journal " + utf8(journal) + " set aside"), std::string::npos) << text;
 }
 
 TEST(Win32FrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {

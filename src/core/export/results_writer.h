@@ -25,7 +25,9 @@ enum class ExportFailure {
 
 struct ExportOutcome {
   ExportFailure failure = ExportFailure::None;
-  std::string detail;  // for the diagnostics: what failed, in the system's words
+  // For the diagnostics: what failed, in the system's words. UTF-8, like the
+  // paths in it.
+  std::string detail;
 };
 
 class ResultsWriter {

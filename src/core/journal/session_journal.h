@@ -34,6 +34,10 @@ class SessionJournal {
   virtual void RecordCell(int row, int column, std::string_view text) = 0;
   virtual void RecordTimes(int row, const CallTimes& times) = 0;
   virtual void RecordPlace(const BatchPlace& place) = 0;
+  // The event that made the records since the last commit is over: they are
+  // kept together, all or none. Records not committed are lost with the
+  // program.
+  virtual void Commit() = 0;
 };
 
 // Keeps nothing: a program without a journal.
@@ -43,6 +47,7 @@ class NoSessionJournal final : public SessionJournal {
   void RecordCell(int, int, std::string_view) override {}
   void RecordTimes(int, const CallTimes&) override {}
   void RecordPlace(const BatchPlace&) override {}
+  void Commit() override {}
 };
 
 // An earlier session's journal as read back.

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <string>
-#include <system_error>
-#include <thread>
 
+#include "core/export/results_table.h"
 #include "core/link/link_policy.h"
 #include "core/link/message_codec.h"
 #include "core/text/fixed_texts.h"
@@ -65,6 +64,7 @@ void DialerProgram::OnClientEntered(std::string_view client) {
 }
 
 void DialerProgram::OnDataArrived(std::string_view client, std::string_view bytes) {
+  const JournalEvent event(journal_);
   Connection* connection = Find(client);
   const long long callEndsBefore = tracker_.CallEnds();
   std::vector<StatusCode> codes;
@@ -81,6 +81,7 @@ void DialerProgram::OnDataArrived(std::string_view client, std::string_view byte
 }
 
 void DialerProgram::OnClientLeft(std::string_view client) {
+  const JournalEvent event(journal_);
   const auto gone = std::find_if(connections_.begin(), connections_.end(),
                                  [client](const Connection& c) { return c.client == client; });
   if (gone != connections_.end()) connections_.erase(gone);
@@ -91,14 +92,14 @@ void DialerProgram::OnClientLeft(std::string_view client) {
     latestDial_.answered = true;
     dialer_.RedialLatest();
     RecordPlace();
-    frontEnd_.Diagnostic("dial to row " + std::to_string(dialer_.RowCursor()) +
-                         " owed again: " + std::string(client) + " closed before reporting on it");
+    frontEnd_.Diagnostic(u8"dial to row " + Utf8Of(std::to_string(dialer_.RowCursor())) +
+                         u8" owed again: " + Utf8Of(client) + u8" closed before reporting on it");
   }
   // A stray connection that closes (a scan, a second device) must not cut off
   // the phone that is still connected.
   if (phoneClient_ == client && !connections_.empty()) {
     phoneClient_ = connections_.back().client;
-    frontEnd_.Diagnostic("dialling now goes to " + phoneClient_);
+    frontEnd_.Diagnostic(u8"dialling now goes to " + Utf8Of(phoneClient_));
   }
   ShowLinkBox(texts::kPhoneDisconnected);
 }
@@ -115,7 +116,7 @@ void DialerProgram::ShowLinkBox(std::string_view text) {
   linkBox_.open = true;
   linkBox_.shown = text;
   for (;;) {
-    frontEnd_.ShowMessage(linkBox_.shown, MessageButtons::Ok, texts::kDefaultMessageTitle);
+    ShowBox(linkBox_.shown, MessageButtons::Ok, texts::kDefaultMessageTitle);
     // A box that could not change its text leaves the latest news untold.
     if (linkBox_.latest == linkBox_.shown) break;
     linkBox_.shown = linkBox_.latest;
@@ -123,11 +124,24 @@ void DialerProgram::ShowLinkBox(std::string_view text) {
   linkBox_.open = false;
 }
 
+MessageResult DialerProgram::ShowBox(std::string_view text, MessageButtons buttons,
+                                     std::string_view title) {
+  journal_->Commit();
+  return frontEnd_.ShowMessage(text, buttons, title);
+}
+
+std::u8string DialerProgram::Utf8Of(std::string_view gbk) {
+  const std::string utf8 =
+      GbkToUtf8(gbk, [this](std::string_view pairs) { return frontEnd_.GbkPairsToUtf16(pairs); });
+  return std::u8string(utf8.begin(), utf8.end());
+}
+
 bool DialerProgram::SendDial(std::string_view number) {
   return frontEnd_.SendToClient(phoneClient_, DialCommand(number));
 }
 
 void DialerProgram::OnTick() {
+  const JournalEvent event(journal_);
   const BatchDialer::TickResult result =
       dialer_.Tick(tracker_.CallEnds(), list_, [this](std::string_view number) {
         if (!SendDial(number)) return false;
@@ -138,8 +152,8 @@ void DialerProgram::OnTick() {
   if (result.dialledRow >= 0) NoteDial(result.dialledRow);
   RecordPlace();
   if (result.passedFrom >= 0)
-    frontEnd_.Diagnostic("passed over rows " + std::to_string(result.passedFrom) + " to " +
-                         std::to_string(result.passedTo - 1));
+    frontEnd_.Diagnostic(Utf8Of("passed over rows " + std::to_string(result.passedFrom) + " to " +
+                                std::to_string(result.passedTo - 1)));
   if (result.dialledRow >= 0) {
     // The list follows the batch only while the user watches it: one who
     // scrolled away to work elsewhere in the list is not pulled back.
@@ -155,14 +169,13 @@ void DialerProgram::OnTestDialClicked(std::string_view typedNumber) {
 
 void DialerProgram::OnAddressListClicked() {
   const TextList addresses = AddressesForPhone(frontEnd_.LocalAddresses());
-  frontEnd_.ShowMessage(AddressListText(addresses), MessageButtons::OkCancel,
-                        texts::kAddressListTitle);
+  ShowBox(AddressListText(addresses), MessageButtons::OkCancel, texts::kAddressListTitle);
 }
 
 void DialerProgram::OnListenFailed(std::uint16_t port, std::string_view reason) {
   // Nothing for the user: the window still imports and shows lists, and a
   // copy already running (the usual cause) has the phone.
-  frontEnd_.Diagnostic(ListenFailedLine(port, reason));
+  frontEnd_.Diagnostic(Utf8Of(ListenFailedLine(port, reason)));
 }
 
 void DialerProgram::SetTimerPeriod(int milliseconds) {
@@ -177,6 +190,7 @@ void DialerProgram::OnStartClicked() { SetTimerPeriod(tickPeriod_); }
 void DialerProgram::OnStopClicked() { SetTimerPeriod(0); }
 
 void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
+  const JournalEvent event(journal_);
   lastChosenFile_ = path;
   const int first = rows_.RowCount();
   ImportFile(path);
@@ -193,9 +207,8 @@ void DialerProgram::ImportFile(const std::filesystem::path& path) {
     importFolder_ = path.parent_path();
     frontEnd_.RowsAppended(first, added);
   } else {
-    // The path in GBK like every other text, whatever the system's own encoding.
-    frontEnd_.Diagnostic("no rows from " + frontEnd_.Utf16ToGbk(path.u16string()) +
-                         ": missing, not a regular file, unreadable or empty");
+    frontEnd_.Diagnostic(u8"no rows from " + path.u8string() +
+                         u8": missing, not a regular file, unreadable or empty");
   }
 }
 
@@ -203,23 +216,25 @@ int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
   // The journal keeps the text before the rows are shown, so that no row is
   // ever shown that a restart would not bring back. Both only read the bytes
   // (moving the text into the rows keeps them where they are), so a large
-  // text is written to the journal while its lines are found.
+  // text's lines are found on a worker while the journal writes it here: the
+  // journal and what it reports stay on the event thread.
   const std::string_view bytes(text.bytes.data.get(), text.end);
   if (bytes.empty()) return rows_.AppendNumberText(std::move(text));
-  std::jthread recording;
-  if (bytes.size() >= kRecordAlongsideBytes) {
-    try {
-      recording = std::jthread([this, first, bytes] { journal_->RecordImport(first, bytes); });
-    } catch (const std::system_error&) {
-    }
+  const auto record = [this, first, bytes] { journal_->RecordImport(first, bytes); };
+  if (bytes.size() < kRecordAlongsideBytes || work_ == nullptr) {
+    record();
+    return rows_.AppendNumberText(std::move(text));
   }
-  if (!recording.joinable()) journal_->RecordImport(first, bytes);
-  return rows_.AppendNumberText(std::move(text));
+  int added = 0;
+  work_->RunAlongside([this, &added, &text] { added = rows_.AppendNumberText(std::move(text)); },
+                      record);
+  return added;
 }
 
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
   // Each file in the order the system lists them, each with serials from 1;
   // one check of them all after the last.
+  const JournalEvent event(journal_);
   const int first = rows_.RowCount();
   for (const std::filesystem::path& path : paths) ImportFile(path);
   CheckImported(first);
@@ -249,6 +264,7 @@ void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
 }
 
 void DialerProgram::OnMarkChosen(int selectedRow) {
+  const JournalEvent event(journal_);
   list_.SetCellText(selectedRow, MarkColumn, texts::kRowMark);
 }
 
@@ -257,13 +273,14 @@ void DialerProgram::OnCopyChosen(int selectedRow) {
 }
 
 void DialerProgram::OnStartHereChosen(int row) {
+  const JournalEvent event(journal_);
   if (!dialer_.StartFrom(row, tracker_.CallEnds(), list_)) return;
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};
   followRow_ = row;
   RecordPlace();
-  frontEnd_.Diagnostic("batch goes on from row " + std::to_string(dialer_.RowCursor()) +
-                       ", chosen on row " + std::to_string(row));
+  frontEnd_.Diagnostic(Utf8Of("batch goes on from row " + std::to_string(dialer_.RowCursor()) +
+                              ", chosen on row " + std::to_string(row)));
 }
 
 void DialerProgram::OnExit() {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/dialing/batch_dialer.h"
@@ -23,6 +23,7 @@
 #include "core/program/front_end.h"
 #include "core/program/window_design.h"
 #include "core/text/text.h"
+#include "core/work/background_work.h"
 
 namespace dialer {
 
@@ -98,6 +99,9 @@ class DialerProgram {
 
   // Where 导出结果 writes its files; without one the command does nothing.
   void UseResultsWriter(ResultsWriter& writer) { resultsWriter_ = &writer; }
+  // What runs work off the event thread. Without it an export does nothing
+  // and a large import's lines are found after the journal has its text.
+  void UseBackgroundWork(BackgroundWork& work) { work_ = &work; }
   // An export's file is being written now.
   bool Exporting() const { return exporting_; }
 
@@ -167,6 +171,20 @@ class DialerProgram {
     SessionJournal*& journal_;
   };
 
+  // Whatever one event records reaches the journal as one transaction, at the
+  // event's end: before the program handles anything else, so that a killed
+  // program loses at most the event in hand.
+  class JournalEvent {
+   public:
+    explicit JournalEvent(SessionJournal*& journal) : journal_(journal) {}
+    ~JournalEvent() { journal_->Commit(); }
+    JournalEvent(const JournalEvent&) = delete;
+    JournalEvent& operator=(const JournalEvent&) = delete;
+
+   private:
+    SessionJournal*& journal_;
+  };
+
   // An earlier session's list as it would be picked up again.
   struct EarlierList {
     int done = 0;
@@ -182,9 +200,14 @@ class DialerProgram {
   void LoadLabels();
   // Appends the text's rows once the journal has it; returns the rows added.
   int RecordedWhileAppended(int first, NumberText text);
-  // From this size on the journal writes a text on a thread of its own.
+  // From this size on a text's lines are found while the journal writes it.
   static constexpr std::size_t kRecordAlongsideBytes = 1 << 20;
   void ShowLinkBox(std::string_view text);
+  // Every box goes through here: the event's records reach the journal
+  // before the box runs other events.
+  MessageResult ShowBox(std::string_view text, MessageButtons buttons, std::string_view title);
+  // A GBK text as the support log takes it.
+  std::u8string Utf8Of(std::string_view gbk);
   void SetTimerPeriod(int milliseconds);
   bool SendDial(std::string_view number);
   Connection* Find(std::string_view client);
@@ -226,12 +249,8 @@ class DialerProgram {
   // top is in view.
   int followRow_ = 0;
   ResultsWriter* resultsWriter_ = nullptr;
+  BackgroundWork* work_ = nullptr;
   bool exporting_ = false;
-  // Tasks the export's worker hands back hold only this weakly: one that
-  // arrives after the program is gone does nothing.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-  // Last, so that it is stopped and joined before anything it reads is gone.
-  std::jthread exportWorker_;
 };
 
 }  // namespace dialer

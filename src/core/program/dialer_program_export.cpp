@@ -44,11 +44,11 @@ std::string_view ReasonText(ExportFailure failure) {
 }  // namespace
 
 void DialerProgram::OnExportChosen() {
-  if (resultsWriter_ == nullptr) return;
+  if (resultsWriter_ == nullptr || work_ == nullptr) return;
   // One file at a time: a second choice while the first is written is
   // refused, and the first one's outcome still comes.
   if (exporting_) {
-    frontEnd_.Diagnostic("export refused: the one chosen before is still being written");
+    frontEnd_.Diagnostic(u8"export refused: the one chosen before is still being written");
     return;
   }
   // What is on screen now is what gets written, whatever the batch does
@@ -72,26 +72,24 @@ void DialerProgram::OnExportChosen() {
   exporting_ = true;
   const ExportFormat format = FormatOf(path);
   ResultsWriter& writer = *resultsWriter_;
-  exportWorker_ = std::jthread([this, &writer, snapshot, decodePairs, localTime, path, format,
-                                alive = std::weak_ptr<int>(alive_)](std::stop_token stop) {
-    const ResultsTable table(snapshot, decodePairs, localTime);
-    ExportOutcome outcome = writer.Write(table, path, format, stop);
-    if (stop.stop_requested()) return;
-    frontEnd_.RunOnEventThread([this, alive, outcome = std::move(outcome)] {
-      if (alive.lock()) OnExportWritten(outcome);
-    });
-  });
+  work_->PostThen(
+      [&writer, snapshot, decodePairs, localTime, path, format](std::stop_token stop) {
+        const ResultsTable table(snapshot, decodePairs, localTime);
+        return writer.Write(table, path, format, stop);
+      },
+      [this](const ExportOutcome& outcome) { OnExportWritten(outcome); });
 }
 
 void DialerProgram::OnExportWritten(const ExportOutcome& outcome) {
   exporting_ = false;
   if (outcome.failure == ExportFailure::None) {
-    frontEnd_.Diagnostic("export written");
+    frontEnd_.Diagnostic(u8"export written");
     return;
   }
-  frontEnd_.Diagnostic("export failed: " + outcome.detail);
-  frontEnd_.ShowMessage(ConcatText({texts::kExportFailed, ReasonText(outcome.failure)}),
-                        MessageButtons::Ok, texts::kDefaultMessageTitle);
+  frontEnd_.Diagnostic(u8"export failed: " +
+                       std::u8string(outcome.detail.begin(), outcome.detail.end()));
+  ShowBox(ConcatText({texts::kExportFailed, ReasonText(outcome.failure)}), MessageButtons::Ok,
+          texts::kDefaultMessageTitle);
 }
 
 }  // namespace dialer

@@ -132,10 +132,11 @@ void DialerProgram::ForgetEarlier() {
 }
 
 void DialerProgram::OnListenSucceeded(JournalStore& journals) {
+  const JournalEvent event(journal_);
   while (std::optional<JournalContents> contents = journals.TakeEarlier()) {
     std::string why;
     if (!LoadEarlier(*contents, why)) {
-      frontEnd_.Diagnostic("journal set aside: " + why);
+      frontEnd_.Diagnostic(u8"journal set aside: " + Utf8Of(why));
       journals.SetAsideEarlier(why);
       ForgetEarlier();
       continue;
@@ -148,8 +149,8 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
       ForgetEarlier();
       continue;
     }
-    const MessageResult answer = frontEnd_.ShowMessage(
-        EarlierListText(list), MessageButtons::OkCancel, texts::kDefaultMessageTitle);
+    const MessageResult answer =
+        ShowBox(EarlierListText(list), MessageButtons::OkCancel, texts::kDefaultMessageTitle);
     if (answer != MessageResult::Ok) {
       journals.DeleteEarlier();
       ForgetEarlier();

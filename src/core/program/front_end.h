@@ -61,8 +61,10 @@ class PlatformServices {
   virtual std::filesystem::path DataFolder() = 0;
 
   // A line for support (why a file was refused, a dial re-sent, ...). Users
-  // never see it unless they switch the diagnostics on.
-  virtual void Diagnostic(std::string_view line) = 0;
+  // never see it unless they switch the diagnostics on. Unlike every other
+  // text here it is UTF-8: it names paths and quotes the system, which hold
+  // characters GBK lacks.
+  virtual void Diagnostic(std::u8string_view line) = 0;
 };
 
 class FrontEnd : public PlatformServices {

@@ -30,12 +30,14 @@ QtProgram::QtProgram(QtProgramOptions options)
                 QtFrontEndSeams{std::move(options.localAddresses),
                                 std::move(options.saveFileDialog), std::move(options.dataFolder)}),
       core_(frontEnd_),
+      work_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
       model_(core_.Rows(), &window_),
       server_(kLinkPolicy, &window_),
       numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
   server_.setObjectName(QString::fromUtf8(MainWindowDesign().serverName));
   core_.UseResultsWriter(resultsWriter_);
+  core_.UseBackgroundWork(work_);
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
@@ -85,7 +87,8 @@ namespace dialer {
 void QtProgram::KeepJournal() {
   if (journals_) return;
   journals_ = std::make_unique<SqliteJournalStore>(
-      frontEnd_.DataFolder(), [this](std::string_view line) { frontEnd_.Diagnostic(line); });
+      frontEnd_.DataFolder(), [this](std::u8string_view line) { frontEnd_.Diagnostic(line); },
+      work_);
   Guarded([this] { core_.OnListenSucceeded(*journals_); });
 }
 

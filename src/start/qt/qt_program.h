@@ -70,6 +70,9 @@ class QtProgram {
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
   DialerProgram core_;
+  // After the core and the stores it works for, so that its workers are
+  // stopped and joined before any of them goes.
+  BackgroundWork work_;
   ExitStep exitStep_;
   MainWindow window_;
   // The window's Qt children, so that the fatal-error guard silences them with

@@ -15,9 +15,11 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
       window_(instance, failed),
       frontEnd_(window_, boxes_, shell_, diagnostics, std::move(options.frontEnd)),
       core_(frontEnd_),
+      work_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
       commands_(window_, core_, shell_, diagnostics) {
   core_.UseResultsWriter(resultsWriter_);
+  core_.UseBackgroundWork(work_);
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
   LinkPolicy link = kLinkPolicy;
   link.port = options.port;
@@ -38,7 +40,8 @@ bool Win32Program::IsListening() {
 void Win32Program::KeepJournal() {
   if (journals_) return;
   journals_ = std::make_unique<SqliteJournalStore>(
-      frontEnd_.DataFolder(), [this](std::string_view line) { diagnostics_.Write(line); });
+      frontEnd_.DataFolder(), [this](std::u8string_view line) { frontEnd_.Diagnostic(line); },
+      work_);
   Guarded([this] { core_.OnListenSucceeded(*journals_); });
 }
 

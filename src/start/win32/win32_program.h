@@ -80,6 +80,9 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
   DialerProgram core_;
+  // After the core and the stores it works for, so that its workers are
+  // stopped and joined before any of them goes.
+  BackgroundWork work_;
   ExitStep exitStep_;
   NumberListCommands commands_;
 };
