@@ -18,6 +18,7 @@
 //     and whether the program still takes a report afterwards.
 //
 // Prints "figure NAME VALUE" lines and "check failed: ..." for each broken
+#include <QApplication>
 #include <QByteArray>
 #include <QMessageLogContext>
 #include <QTemporaryDir>

@@ -96,7 +96,7 @@ TEST(DiagnosticsTest, PathsInAChineseFolderReadRight) {
   QtProgramOptions options;
   options.dataFolder = std::filesystem::path(folder.toStdU16String());
   ProgramFixture f(std::move(options));
-  f.program->StartJournal();
+  f.program->KeepJournal();
   f.Import(folder + QStringLiteral("/missing.txt"));
   EXPECT_TRUE(log.Has(QStringLiteral("no rows from ") + folder + QStringLiteral("/missing.txt")))
       << log.lines.join('\n').toStdString();

@@ -134,7 +134,7 @@ TEST(SqliteJournal, JournalOfTheVersionBeforeIsBroughtUp) {
   ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
-  SqliteJournalStore store(folder.dir.Path(), folder.Sink());
+  SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
   std::optional<JournalContents> contents = store.TakeEarlier();
   ASSERT_TRUE(contents) << (folder.diagnostics.empty() ? "" : folder.diagnostics[0]);
   ASSERT_EQ(contents->times.size(), 1u);

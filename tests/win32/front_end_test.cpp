@@ -130,7 +130,7 @@ TEST(Win32FrontEndTest, TheSupportLogNamesPathsInAChineseFolderRight) {
     Win32ProgramOptions options;
     options.frontEnd.dataFolder = folder;
     ProgramFixture f(std::move(options));
-    f.program.StartJournal();
+    f.program.KeepJournal();
     f.program.Core().OnNumberFileChosen(folder / "missing.txt");
   }
   std::fflush(stderr);

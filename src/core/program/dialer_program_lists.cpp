@@ -51,39 +51,43 @@ void DialerProgram::LoadLabels() {
   if (!file.exists) {
     // Made where the user finds it to edit, with what the keys write now.
     if (!AppendToListFile(frontEnd_, path, file, labels_.All()))
-      frontEnd_.Diagnostic("labels file cannot be made; the default labels are used");
+      frontEnd_.Diagnostic(u8"labels file cannot be made; the default labels are used");
     return;
   }
   std::string problem;
   labels_ = OutcomeLabels::FromLines(file.lines, problem);
-  if (!problem.empty()) frontEnd_.Diagnostic("labels file: " + problem);
+  if (!problem.empty()) frontEnd_.Diagnostic(Utf8Of("labels file: " + problem));
 }
 
 void DialerProgram::OnListKey(char key, int selectedRow) {
   const int label = LabelOfListKey(key);
   if (label < 0) return;
+  const JournalEvent event(journal_);
   list_.SetCellText(selectedRow, MarkColumn, label == 0 ? std::string_view() : labels_.Of(label));
 }
 
 void DialerProgram::OnRedialLabelChosen(int row) {
+  const JournalEvent event(journal_);
   if (!dialer_.StartPass(row, tracker_.CallEnds(), list_)) return;
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};
   followRow_ = dialer_.RowCursor();
   RecordPlace();
-  frontEnd_.Diagnostic("redial pass from row " + std::to_string(dialer_.RowCursor()) +
-                       ", chosen on row " + std::to_string(row));
+  frontEnd_.Diagnostic(Utf8Of("redial pass from row " + std::to_string(dialer_.RowCursor()) +
+                              ", chosen on row " + std::to_string(row)));
 }
 
 void DialerProgram::OnDoNotCallChosen(int row) {
   const Text number = rows_.CellText(row, NumberColumn);
   const std::uint64_t key = NumberKey(number);
   if (key == 0) return;
+  const JournalEvent event(journal_);
   const std::filesystem::path path = DoNotCallFile();
   const TextListFile file = ReadListFile(frontEnd_, path);
   if (path.empty() || (!DoNotCallList::FromLines(file.lines).Holds(number) &&
                        !AppendToListFile(frontEnd_, path, file, {number})))
-    frontEnd_.Diagnostic("do-not-call file cannot be written; the rows are marked all the same");
+    frontEnd_.Diagnostic(
+        u8"do-not-call file cannot be written; the rows are marked all the same");
   for (int other = 0; other < rows_.RowCount(); ++other)
     if (NumberKey(rows_.NumberOf(other)) == key &&
         !rows_.CellHolds(other, StatusColumn, texts::kRowDoNotCall))
