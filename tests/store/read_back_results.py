@@ -20,7 +20,8 @@ import time
 
 import openpyxl
 
-HEADER = ["序号", "电话号码", "状态", "标注", "拨出时间", "接通时间", "挂断时间", "通话秒数"]
+HEADER = ["序号", "电话号码", "状态", "标注", "拨出时间", "接通时间", "挂断时间", "通话秒数",
+          "拨打次数"]
 SHEET_ROWS = 1048576
 
 
@@ -34,7 +35,7 @@ def expected_rows(cases):
         taken = c["inCall"] and c["ended"] and c["ended"] >= c["inCall"]
         seconds = c["ended"] - c["inCall"] if taken else None
         rows.append([c["serial"], c["number"], c["status"], c["mark"], local(c["dialled"]),
-                     local(c["inCall"]), local(c["ended"]), seconds])
+                     local(c["inCall"]), local(c["ended"]), seconds, c["dials"] or None])
     return rows
 
 

@@ -36,7 +36,7 @@ const Case kCases[] = {
      "13800138000",
      "OK",
      "\xC4\xFA\xBA\xC3",
-     {kDial, kDial + 7, kDial + 67},
+     {kDial, kDial + 7, kDial + 67, 2},
      "13800138000",
      "OK",
      "您好"},
@@ -91,7 +91,7 @@ void WriteExpected(const std::filesystem::path& file) {
     json << (i ? "," : "") << "{\"serial\":" << i + 1 << ",\"number\":" << JsonString(c.numberRead)
          << ",\"status\":" << JsonString(c.statusRead) << ",\"mark\":" << JsonString(c.markRead)
          << ",\"dialled\":" << c.times.dialled << ",\"inCall\":" << c.times.inCall
-         << ",\"ended\":" << c.times.ended << "}";
+         << ",\"ended\":" << c.times.ended << ",\"dials\":" << c.times.dials << "}";
   }
   json << "]";
   std::ofstream(file, std::ios::binary) << json.str();
