@@ -18,10 +18,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A gate a task waits at until the test opens it, or until its stop.
+// A gate a task waits at until the test opens it, or until its stop. It
+// looks for the stop between short waits, as the real writers do between
+// rows: under wine a stop callback that wakes a condition wait now and then
+// never lets the stopping thread's join return.
 struct Gate {
   std::mutex mutex;
-  std::condition_variable_any changed;
+  std::condition_variable changed;
   bool open = false;
   bool reached = false;
 
@@ -29,7 +32,11 @@ struct Gate {
     std::unique_lock lock(mutex);
     reached = true;
     changed.notify_all();
-    return changed.wait(lock, stop, [this] { return open; });
+    while (!open) {
+      if (stop.stop_requested()) return false;
+      changed.wait_for(lock, 1ms);
+    }
+    return true;
   }
   void WaitReached() {
     std::unique_lock lock(mutex);

@@ -4,7 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
-#include <windows.h>
+// Before windows.h, which it includes.
+#include <winsock2.h>
 
 #include <cstdio>
 #include <fstream>
@@ -120,6 +121,9 @@ TEST(Win32FrontEndTest, TheSupportLogNamesPathsInAChineseFolderRight) {
   std::ofstream(journal) << "13800000000\n";
   const std::filesystem::path logFile = dir.Path() / "log.txt";
 
+  // The journal is kept only by a copy that listens.
+  WSADATA winsock{};
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &winsock), 0);
   SetEnvironmentVariableW(L"BATCH_DIALER_DEBUG", L"1");
   std::fflush(stderr);
   const int savedStderr = _dup(2);
@@ -138,6 +142,7 @@ TEST(Win32FrontEndTest, TheSupportLogNamesPathsInAChineseFolderRight) {
   _close(savedStderr);
   std::fclose(log);
   SetEnvironmentVariableW(L"BATCH_DIALER_DEBUG", nullptr);
+  WSACleanup();
 
   std::ostringstream read;
   read << std::ifstream(logFile, std::ios::binary).rdbuf();
