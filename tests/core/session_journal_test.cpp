@@ -266,6 +266,9 @@ TEST(SessionJournal, EachEventIsOneTransactionCommittedBeforeTheNext) {
       {"tick that marks and dials", [&s] { s.program.OnTick(); }},
       {"mark", [&s] { s.program.OnMenuCommand(MenuCommand::Mark, 3); }},
       {"start here", [&s] { s.program.OnMenuCommand(MenuCommand::StartHere, 3); }},
+      {"label key", [&s] { s.program.OnListKey('3', 1); }},
+      {"redial pass", [&s] { s.program.OnMenuCommand(MenuCommand::RedialLabel, 1); }},
+      {"do not call", [&s] { s.program.OnMenuCommand(MenuCommand::DoNotCall, 3); }},
   };
   for (const auto& e : events) {
     const int before = journal.transactions;
@@ -285,6 +288,18 @@ TEST(SessionJournal, EachEventIsOneTransactionCommittedBeforeTheNext) {
   s.program.OnAddressListClicked();
   EXPECT_EQ(uncommittedInBox, 0);
   EXPECT_EQ(journal.cells.count({0, MarkColumn}), 1u);
+
+  // An import that brings a number the list holds asks about it in a box:
+  // the imported rows are kept before the box runs events of its own.
+  uncommittedInBox = -1;
+  s.front.whileBoxOpen = [&s, &uncommittedInBox] {
+    s.front.whileBoxOpen = nullptr;
+    uncommittedInBox = s.store.session.uncommitted;
+  };
+  const std::size_t importsBefore = journal.imports.size();
+  s.program.OnFilesDropped({s.dir.Write("c.txt", "444")});
+  EXPECT_EQ(journal.imports.size(), importsBefore + 1);
+  EXPECT_EQ(uncommittedInBox, 0);
 }
 
 TEST(SessionJournal, CancelDeletesTheJournalAndStartsEmpty) {

@@ -86,8 +86,7 @@ void DialerProgram::OnDoNotCallChosen(int row) {
   const TextListFile file = ReadListFile(frontEnd_, path);
   if (path.empty() || (!DoNotCallList::FromLines(file.lines).Holds(number) &&
                        !AppendToListFile(frontEnd_, path, file, {number})))
-    frontEnd_.Diagnostic(
-        u8"do-not-call file cannot be written; the rows are marked all the same");
+    frontEnd_.Diagnostic(u8"do-not-call file cannot be written; the rows are marked all the same");
   for (int other = 0; other < rows_.RowCount(); ++other)
     if (NumberKey(rows_.NumberOf(other)) == key &&
         !rows_.CellHolds(other, StatusColumn, texts::kRowDoNotCall))
@@ -112,9 +111,9 @@ void DialerProgram::CheckImported(int firstRow) {
 
   const Text doNotCallCount = IntToText(static_cast<std::int32_t>(doNotCall.size()));
   if (repeated.empty()) {
-    frontEnd_.ShowMessage(ConcatText({texts::kRepeatsHead, doNotCallCount, texts::kDoNotCallCount,
-                                      texts::kDoNotCallDone}),
-                          MessageButtons::Ok, texts::kDefaultMessageTitle);
+    ShowBox(ConcatText({texts::kRepeatsHead, doNotCallCount, texts::kDoNotCallCount,
+                        texts::kDoNotCallDone}),
+            MessageButtons::Ok, texts::kDefaultMessageTitle);
     return;
   }
   Text text =
@@ -124,8 +123,7 @@ void DialerProgram::CheckImported(int firstRow) {
     text = ConcatText(
         {text, texts::kRepeatsAlso, doNotCallCount, texts::kDoNotCallCount, texts::kDoNotCallDone});
   text += texts::kRepeatsAsk;
-  if (frontEnd_.ShowMessage(text, MessageButtons::OkCancel, texts::kDefaultMessageTitle) !=
-      MessageResult::Ok)
+  if (ShowBox(text, MessageButtons::OkCancel, texts::kDefaultMessageTitle) != MessageResult::Ok)
     return;
   // The box let events run: a row the batch has dialled meanwhile keeps
   // what its call gave it.
