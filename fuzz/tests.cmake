@@ -10,6 +10,7 @@ foreach(name IN LISTS DIALER_FUZZ_TARGETS)
   add_executable(${name}_replay
     ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
   set_target_properties(${name}_replay PROPERTIES AUTOMOC OFF)
+  dialer_test_program(${name}_replay)
   target_link_libraries(${name}_replay PRIVATE dialer_core dialer_strict)
   target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 

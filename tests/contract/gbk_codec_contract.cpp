@@ -6,7 +6,7 @@
 #include "contract/fixed_text_cases.h"
 
 namespace dialer::contract {
-namespace {
+namespace gbk_codec_contract {
 
 // UTF-8 (the cases are written in it) to UTF-16 code units.
 std::u16string Utf16(std::string_view utf8) {
@@ -109,5 +109,5 @@ TEST(GbkCodecContract, LongRunsConvertAsCharacterByCharacter) {
   }
 }
 
-}  // namespace
+}  // namespace gbk_codec_contract
 }  // namespace dialer::contract

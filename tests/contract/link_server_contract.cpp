@@ -6,7 +6,7 @@
 #include "contract/test_peer.h"
 
 namespace dialer::contract {
-namespace {
+namespace link_server_contract {
 
 std::size_t Count(const LinkServerDriver& driver, const std::string& kind) {
   std::size_t n = 0;
@@ -114,5 +114,5 @@ TEST(LinkServerContract, TheDeadPeerBoundIsTheOneSet) {
   }
 }
 
-}  // namespace
+}  // namespace link_server_contract
 }  // namespace dialer::contract

@@ -14,7 +14,7 @@
 #include "common/fake_front_end.h"
 
 namespace dialer {
-namespace {
+namespace background_work_test {
 
 using namespace std::chrono_literals;
 
@@ -159,5 +159,5 @@ TEST(BackgroundWork, AlongsideRunsBothAtOnceAndThrowsWhatEitherThrew) {
   EXPECT_TRUE(asideFinished);
 }
 
-}  // namespace
+}  // namespace background_work_test
 }  // namespace dialer

@@ -11,7 +11,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace batch_dialer_test {
 
 using test::FakeNumberList;
 
@@ -307,5 +307,5 @@ TEST(BatchDialerTest, RowChosenDuringASendIsDialledNext) {
   }
 }
 
-}  // namespace
+}  // namespace batch_dialer_test
 }  // namespace dialer

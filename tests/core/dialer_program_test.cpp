@@ -13,7 +13,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace dialer_program_test {
 
 using test::FakeFrontEnd;
 
@@ -377,5 +377,5 @@ TEST(DialerProgramWindowTest, ExitStepLetsGoOfTheTexts) {
   EXPECT_EQ(program.StatusAfter(), "");
 }
 
-}  // namespace
+}  // namespace dialer_program_test
 }  // namespace dialer

@@ -13,7 +13,7 @@
 #include "unit_support.h"
 
 namespace dialer {
-namespace {
+namespace event_guard_test {
 
 using test::FatalErrorRaised;
 
@@ -56,5 +56,5 @@ TEST(EventGuardTest, TheFatalErrorRaisedInsideAHandlerPassesThrough) {
   EXPECT_THROW(GuardEvent([] { FatalError(1, "x"); }, [](std::string_view) {}), FatalErrorRaised);
 }
 
-}  // namespace
+}  // namespace event_guard_test
 }  // namespace dialer

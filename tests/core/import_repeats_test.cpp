@@ -14,7 +14,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace import_repeats_test {
 
 struct Rig {
   test::TempDir dir;
@@ -221,5 +221,5 @@ TEST(ImportRepeatsTest, ExportHasTheDialCountsAfterTheCallLength) {
   EXPECT_FALSE(row[8].number.has_value());
 }
 
-}  // namespace
+}  // namespace import_repeats_test
 }  // namespace dialer

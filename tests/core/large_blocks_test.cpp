@@ -9,7 +9,7 @@
 #include "core/numbers/row_store.h"
 
 namespace dialer {
-namespace {
+namespace large_blocks_test {
 
 std::vector<std::size_t> offered;
 
@@ -39,5 +39,5 @@ TEST(LargeBlocksTest, ALargeFilesTextAndLineEndsAreOfferedASmallOnesNot) {
   SetLargeBlockAdvice(before);
 }
 
-}  // namespace
+}  // namespace large_blocks_test
 }  // namespace dialer

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace dialer {
-namespace {
+namespace link_policy_test {
 
 TEST(LinkPolicyTest, KeepAliveEndsADeadPeerWithinTheBoundWhateverTheProbeCount) {
   // The probes we choose where we can, and the number a system sends whatever
@@ -74,5 +74,5 @@ TEST(LinkPolicyTest, AddressesForPhoneDropLoopbackAndEmptiesAndKeepTen) {
   EXPECT_TRUE(AddressesForPhone({}).empty());
 }
 
-}  // namespace
+}  // namespace link_policy_test
 }  // namespace dialer

@@ -16,7 +16,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace list_files_test {
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -247,5 +247,5 @@ TEST(DoNotCallFileTest, ListHoldsEverySpelling) {
   EXPECT_FALSE(list.Holds(""));
 }
 
-}  // namespace
+}  // namespace list_files_test
 }  // namespace dialer

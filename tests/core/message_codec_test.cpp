@@ -8,7 +8,7 @@
 #include "unit_support.h"
 
 namespace dialer {
-namespace {
+namespace message_codec_test {
 
 using test::Hex;
 using Codes = std::vector<StatusCode>;
@@ -73,5 +73,5 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"Garbage", Hex("FF FE 00 5A 5A 54 48"), {}}),
     [](const testing::TestParamInfo<DecodeCase>& p) { return std::string(p.param.name); });
 
-}  // namespace
+}  // namespace message_codec_test
 }  // namespace dialer

@@ -10,7 +10,7 @@
 #include "core/numbers/row_store.h"
 
 namespace dialer {
-namespace {
+namespace normalized_number_test {
 
 struct FormCase {
   const char* number;
@@ -105,5 +105,5 @@ TEST(RepeatedRowsTest, ManyNumbersWhoseTagsCollide) {
   EXPECT_EQ(repeated.back(), 200199);
 }
 
-}  // namespace
+}  // namespace normalized_number_test
 }  // namespace dialer

@@ -16,7 +16,7 @@
 #include "core/numbers/row_store.h"
 
 namespace dialer {
-namespace {
+namespace number_file_read_test {
 
 namespace fs = std::filesystem;
 
@@ -191,5 +191,5 @@ TEST(ConvertedFileTest, PairsOnPieceBordersStayWhole) {
   }
 }
 
-}  // namespace
+}  // namespace number_file_read_test
 }  // namespace dialer

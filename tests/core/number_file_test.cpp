@@ -17,7 +17,7 @@
 #include "unit_support.h"
 
 namespace dialer {
-namespace {
+namespace number_file_test {
 
 using namespace std::string_literals;
 using test::Hex;
@@ -286,5 +286,5 @@ TEST(ImportNumberFileTest, WithoutConverterUtf16KeepsAscii) {
   EXPECT_EQ(Numbers(store), (TextList{"1?2", "3"}));
 }
 
-}  // namespace
+}  // namespace number_file_test
 }  // namespace dialer

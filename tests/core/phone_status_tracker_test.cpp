@@ -9,7 +9,7 @@
 #include "unit_support.h"
 
 namespace dialer {
-namespace {
+namespace phone_status_tracker_test {
 
 const Text kUnknown(texts::kStatusUnknown);
 const Text kOutgoing(texts::kStatusOutgoing);
@@ -82,5 +82,5 @@ TEST(PhoneStatusTrackerStartTest, UnknownLabelAndSnapshotsUntouchedBeforeAnyRead
   EXPECT_EQ(tracker.Label(), kIncoming);
 }
 
-}  // namespace
+}  // namespace phone_status_tracker_test
 }  // namespace dialer

@@ -13,7 +13,7 @@
 #include "unit_support.h"
 
 namespace dialer {
-namespace {
+namespace program_start_test {
 
 using test::FatalErrorRaised;
 
@@ -123,5 +123,5 @@ TEST(ProgramStartTest, TheBoxIsTheFatalErrorsOnlyWhileTheProgramRuns) {
   EXPECT_EQ(platform.steps.back(), "end");
 }
 
-}  // namespace
+}  // namespace program_start_test
 }  // namespace dialer

@@ -14,7 +14,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace redial_pass_test {
 
 struct Rig {
   test::TempDir dir;
@@ -297,5 +297,5 @@ INSTANTIATE_TEST_SUITE_P(
                   Key(-1, '1'), Key(7, '1'), ExpectLabels("9.")}}),
     [](const testing::TestParamInfo<Scenario>& p) { return std::string(p.param.name); });
 
-}  // namespace
+}  // namespace redial_pass_test
 }  // namespace dialer

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace dialer {
-namespace {
+namespace report_stream_test {
 
 constexpr StatusCode kTalk = StatusCode::InCall;
 constexpr StatusCode kEnd = StatusCode::HungUp;
@@ -81,5 +81,5 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"HoldLastsUntilNextRead", {"ZZT"}, {}, "ZZT"}),
     [](const testing::TestParamInfo<HoldCase>& p) { return std::string(p.param.name); });
 
-}  // namespace
+}  // namespace report_stream_test
 }  // namespace dialer

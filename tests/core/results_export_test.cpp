@@ -16,7 +16,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace results_export_test {
 
 using test::FakeFrontEnd;
 
@@ -298,5 +298,5 @@ TEST(ResultsTable, TimesInLocalTimeAndSecondsOnlyForACallTakenAndEnded) {
   }
 }
 
-}  // namespace
+}  // namespace results_export_test
 }  // namespace dialer

@@ -13,7 +13,7 @@
 #include "unit_support.h"
 
 namespace dialer {
-namespace {
+namespace row_store_test {
 
 using namespace std::string_literals;
 using Row = std::array<Text, kColumnCount>;
@@ -176,5 +176,5 @@ TEST(RowStoreTest, MatchesPlainRowsUnderRandomUse) {
   }
 }
 
-}  // namespace
+}  // namespace row_store_test
 }  // namespace dialer

@@ -15,7 +15,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace session_journal_test {
 
 using test::FakeFrontEnd;
 using test::FakeJournalStore;
@@ -403,5 +403,5 @@ TEST(SessionJournal, WhatASessionRecords) {
   EXPECT_EQ(journal.records, records);
 }
 
-}  // namespace
+}  // namespace session_journal_test
 }  // namespace dialer

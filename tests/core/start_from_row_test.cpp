@@ -14,7 +14,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace start_from_row_test {
 
 using test::FakeFrontEnd;
 
@@ -257,5 +257,5 @@ INSTANTIATE_TEST_SUITE_P(
                               ExpectDials({"123"}), ExpectShown({})}}),
     ScenarioName);
 
-}  // namespace
+}  // namespace start_from_row_test
 }  // namespace dialer

@@ -8,7 +8,7 @@
 #include "unit_support.h"
 
 namespace dialer {
-namespace {
+namespace text_test {
 
 using test::Hex;
 using namespace std::string_literals;
@@ -128,5 +128,5 @@ TEST(FatalErrorTest, AllocationMessageCarriesTheCount) {
                 {Hex("B7 D6 C5 E4 20"), "1024", Hex("20 D7 D6 BD DA C4 DA B4 E6 CA A7 B0 DC 21")}));
 }
 
-}  // namespace
+}  // namespace text_test
 }  // namespace dialer

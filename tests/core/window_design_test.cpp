@@ -10,7 +10,7 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
+namespace window_design_test {
 
 TEST(WindowDesignTest, EveryRoleOnceAndTheTabOrderIsTheCreationOrder) {
   const WindowDesign& design = MainWindowDesign();
@@ -99,5 +99,5 @@ TEST(WindowDesignTest, ANameSavedWithoutExtensionGetsTheFiltersOne) {
     EXPECT_EQ(WithDefaultExtension(c.typed, c.filter), std::filesystem::path(c.saved)) << c.typed;
 }
 
-}  // namespace
+}  // namespace window_design_test
 }  // namespace dialer

@@ -5,7 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-namespace {
+namespace program_exit_test {
 
 struct ProbeRun {
   int exitCode;
@@ -76,4 +76,4 @@ TEST(ProgramExitTest, RealProgramIgnoresItsCommandLine) {
   process.waitForFinished(5000);
 }
 
-}  // namespace
+}  // namespace program_exit_test

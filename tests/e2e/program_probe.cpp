@@ -19,7 +19,7 @@
 #include "qt/main_window.h"
 #include "start/qt/program.h"
 
-namespace {
+namespace program_probe {
 
 dialer::MainWindow& TheMainWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -27,7 +27,7 @@ dialer::MainWindow& TheMainWindow() {
   std::abort();
 }
 
-}  // namespace
+}  // namespace program_probe
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "close";
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   hooks.port = 0;  // any free port; the probe must not need 12345
   hooks.onExitStep = [] { std::puts("exit-step"); };
   hooks.afterShow = [mode] {
-    dialer::MainWindow& window = TheMainWindow();
+    dialer::MainWindow& window = program_probe::TheMainWindow();
     std::printf("shown %d %d\n", window.isVisible() ? 1 : 0,
                 window.focusWidget() == window.addressEdit ? 1 : 0);
     std::fflush(stdout);

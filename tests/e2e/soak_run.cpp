@@ -37,7 +37,7 @@
 #include "soak_probe_support.h"
 
 namespace soak {
-namespace {
+namespace soak_run {
 
 class Soak : public QObject {
  public:
@@ -349,10 +349,10 @@ class Soak : public QObject {
   bool finished_ = false;
 };
 
-}  // namespace
+}  // namespace soak_run
 
 void StartSoak(QWidget& window, const Settings& settings, quint16 port, bool& passed) {
-  (new Soak(window, settings, port, passed))->Start();
+  (new soak_run::Soak(window, settings, port, passed))->Start();
 }
 
 }  // namespace soak

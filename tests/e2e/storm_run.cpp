@@ -36,7 +36,7 @@
 #include "soak_probe_support.h"
 
 namespace soak {
-namespace {
+namespace storm_run {
 
 class Storm : public QObject {
  public:
@@ -123,10 +123,10 @@ class Storm : public QObject {
   QElapsedTimer clock_;
 };
 
-}  // namespace
+}  // namespace storm_run
 
 void StartStorm(QWidget& window, const Settings& settings, quint16 port, bool& passed) {
-  (new Storm(window, settings, port, passed))->Start();
+  (new storm_run::Storm(window, settings, port, passed))->Start();
 }
 
 }  // namespace soak

@@ -12,7 +12,7 @@
 #include "call_plan.h"
 
 namespace phonesim {
-namespace {
+namespace phone_sim_chaos_test {
 
 constexpr std::array<std::string_view, 4> kCodes = {"BCDH", "DHDJ", "ZZTH", "DHGD"};
 
@@ -148,5 +148,5 @@ TEST(PhoneSimChaosTest, EachKindAloneShowsOnlyItselfAndTheSeedRepeatsTheCall) {
   EXPECT_GT(differ, 10);
 }
 
-}  // namespace
+}  // namespace phone_sim_chaos_test
 }  // namespace phonesim

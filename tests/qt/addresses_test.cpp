@@ -11,7 +11,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace addresses_test {
 
 using test::ProgramFixture;
 
@@ -56,5 +56,5 @@ TEST(LocalAddressListTest, DottedQuadsOfThisMachine) {
   }
 }
 
-}  // namespace
+}  // namespace addresses_test
 }  // namespace dialer

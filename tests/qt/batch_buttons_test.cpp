@@ -10,7 +10,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace batch_buttons_test {
 
 using test::ProgramFixture;
 
@@ -56,5 +56,5 @@ TEST(BatchButtonsTest, StartingAgainKeepsThePendingTick) {
   EXPECT_LE(w.timer->remainingTime(), before);
 }
 
-}  // namespace
+}  // namespace batch_buttons_test
 }  // namespace dialer

@@ -16,7 +16,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace batch_dialing_loopback_test {
 
 using test::ProgramFixture;
 using test::TestPhone;
@@ -121,5 +121,5 @@ TEST_F(BatchDialingLoopbackTest, StopHoldsTheBatchAndStartResumesWithoutRedialli
   EXPECT_EQ(Status(0), texts::kRowDone);
 }
 
-}  // namespace
+}  // namespace batch_dialing_loopback_test
 }  // namespace dialer

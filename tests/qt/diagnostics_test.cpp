@@ -12,7 +12,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace diagnostics_test {
 
 using test::ProgramFixture;
 
@@ -104,5 +104,5 @@ TEST(DiagnosticsTest, PathsInAChineseFolderReadRight) {
       << log.lines.join('\n').toStdString();
 }
 
-}  // namespace
+}  // namespace diagnostics_test
 }  // namespace dialer

@@ -21,7 +21,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace front_end_services_test {
 
 using test::NumberFiles;
 using test::ProgramFixture;
@@ -150,5 +150,5 @@ TEST(QtFrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {
   contract::ExpectFilesOpenByAnyNameAndLocalTime(f.program->FrontEndForTests());
 }
 
-}  // namespace
+}  // namespace front_end_services_test
 }  // namespace dialer

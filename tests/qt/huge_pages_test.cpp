@@ -14,7 +14,7 @@
 #include "core/numbers/large_blocks.h"
 
 namespace dialer {
-namespace {
+namespace huge_pages_test {
 
 std::string HugePageMode() {
   std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -67,5 +67,5 @@ TEST(HugePagesTest, ALargeBlockIsHeldInHugePagesWhenAdvised) {
   }
 }
 
-}  // namespace
+}  // namespace huge_pages_test
 }  // namespace dialer

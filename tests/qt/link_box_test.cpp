@@ -22,7 +22,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace link_box_test {
 
 using namespace std::chrono_literals;
 using test::ProgramFixture;
@@ -105,5 +105,5 @@ TEST(LinkBoxTest, ConnectCloseStormLeavesOneBoxTellingTheLatestEvent) {
   EXPECT_EQ(first->Received(), "");
 }
 
-}  // namespace
+}  // namespace link_box_test
 }  // namespace dialer

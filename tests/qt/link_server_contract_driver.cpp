@@ -13,7 +13,7 @@
 #include "qt/phone_link_server.h"
 
 namespace dialer::contract {
-namespace {
+namespace link_server_contract_driver {
 
 class QtLinkServerDriver final : public LinkServerDriver {
  public:
@@ -61,10 +61,10 @@ class QtLinkServerDriver final : public LinkServerDriver {
   std::unique_ptr<PhoneLinkServer> server_;
 };
 
-}  // namespace
+}  // namespace link_server_contract_driver
 
 std::unique_ptr<LinkServerDriver> MakeLinkServerDriver() {
-  return std::make_unique<QtLinkServerDriver>();
+  return std::make_unique<link_server_contract_driver::QtLinkServerDriver>();
 }
 
 }  // namespace dialer::contract

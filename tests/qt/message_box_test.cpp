@@ -13,7 +13,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace message_box_test {
 
 struct SeenBox {
   QString title;
@@ -123,5 +123,5 @@ TEST(MessageBoxesTest, ChangeInnermostRewritesTheTopBoxOnly) {
   EXPECT_FALSE(boxes.ChangeInnermost("x"));
 }
 
-}  // namespace
+}  // namespace message_box_test
 }  // namespace dialer

@@ -19,7 +19,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace number_list_hostile_files_test {
 
 using test::NumberFiles;
 using test::ProgramFixture;
@@ -143,5 +143,5 @@ TEST(NumberListHostileFileTest, LongLineShowsItsStartAndKeepsEveryByte) {
   EXPECT_FALSE(f.Window().numberList->viewport()->grab().isNull());
 }
 
-}  // namespace
+}  // namespace number_list_hostile_files_test
 }  // namespace dialer

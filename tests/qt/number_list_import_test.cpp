@@ -18,7 +18,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace number_list_import_test {
 
 using test::DragAndDrop;
 using test::NumberFiles;
@@ -235,5 +235,5 @@ TEST(NumberListImportTest, Utf16FileBecomesGbk) {
                                       {"2", "?2"}}));
 }
 
-}  // namespace
+}  // namespace number_list_import_test
 }  // namespace dialer

@@ -23,7 +23,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace number_list_menu_test {
 
 using test::NumberFiles;
 using test::PopupAnswer;
@@ -253,5 +253,5 @@ TEST(NumberListMenuTest, ModifiersStillOpenTheMenuButTheHeaderDoesNot) {
   }
 }
 
-}  // namespace
+}  // namespace number_list_menu_test
 }  // namespace dialer

@@ -17,7 +17,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace number_list_view_test {
 
 using test::NumberFiles;
 using test::ProgramFixture;
@@ -185,5 +185,5 @@ TEST(NumberListViewTest, SelectionShowsOnlyWhileTheListHasFocus) {
   EXPECT_EQ(f.Numbers().SelectedRow(), 0);
 }
 
-}  // namespace
+}  // namespace number_list_view_test
 }  // namespace dialer

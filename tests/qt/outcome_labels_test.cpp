@@ -16,7 +16,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace outcome_labels_test {
 
 using test::NumberFiles;
 using test::PopupAnswer;
@@ -89,5 +89,5 @@ TEST(OutcomeLabelsTest, RedialAndDoNotCallFromThePopup) {
                                        "102\r\n"));
 }
 
-}  // namespace
+}  // namespace outcome_labels_test
 }  // namespace dialer

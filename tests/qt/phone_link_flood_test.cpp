@@ -17,7 +17,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace phone_link_flood_test {
 
 using test::ExpectBatchCompletes;
 using test::MemoryInUseKiB;
@@ -110,5 +110,5 @@ TEST(PhoneLinkFloodTest, HundredMegabytesOfGarbageLeaveMemoryFlatAndTheLoopTurni
   ExpectBatchCompletes(f);
 }
 
-}  // namespace
+}  // namespace phone_link_flood_test
 }  // namespace dialer

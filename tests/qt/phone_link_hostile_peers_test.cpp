@@ -31,7 +31,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace phone_link_hostile_peers_test {
 
 using namespace std::chrono_literals;
 using test::ExpectBatchCompletes;
@@ -304,5 +304,5 @@ TEST(PhoneLinkHostilePeersTest, AcceptingStartsAgainOnceDescriptorsAreFree) {
   ExpectBatchCompletes(f);
 }
 
-}  // namespace
+}  // namespace phone_link_hostile_peers_test
 }  // namespace dialer

@@ -15,7 +15,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace phone_link_server_test {
 
 using test::TestPhone;
 using test::WaitFor;
@@ -157,5 +157,5 @@ TEST(PhoneLinkServerTest, AcceptedConnectionsProbeForAPhoneThatVanished) {
   EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), kLinkPolicy.deadPeerSeconds * 1000);
 }
 
-}  // namespace
+}  // namespace phone_link_server_test
 }  // namespace dialer

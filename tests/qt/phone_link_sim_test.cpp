@@ -14,7 +14,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace phone_link_sim_test {
 
 using test::ProgramFixture;
 using test::WaitFor;
@@ -138,5 +138,5 @@ TEST(PhoneSimTest, RefusedConnectionAndBadOptionsFailClearly) {
   EXPECT_TRUE(help.process.readAllStandardOutput().startsWith("Usage: phone-sim"));
 }
 
-}  // namespace
+}  // namespace phone_link_sim_test
 }  // namespace dialer

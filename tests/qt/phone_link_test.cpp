@@ -16,7 +16,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace phone_link_test {
 
 using test::ProgramFixture;
 using test::TestPhone;
@@ -162,5 +162,5 @@ TEST(PhoneLinkTest, PortAlreadyTakenLeavesTheWindowWorkingSilently) {
   EXPECT_TRUE(f.Core().PhoneClient().empty());
 }
 
-}  // namespace
+}  // namespace phone_link_test
 }  // namespace dialer

@@ -10,7 +10,7 @@
 #include "qt_test_support.h"
 
 namespace dialer {
-namespace {
+namespace test_dial_test {
 
 using test::Gbk;
 using test::ProgramFixture;
@@ -84,5 +84,5 @@ TEST(TestDialTest, WithoutAPhoneTheClickDoesNothing) {
   EXPECT_TRUE(f.Core().PhoneClient().empty());
 }
 
-}  // namespace
+}  // namespace test_dial_test
 }  // namespace dialer

@@ -17,7 +17,7 @@
 #include "core/numbers/row_store.h"
 
 namespace dialer {
-namespace {
+namespace results_file_writer_test {
 
 // 2025-12-13 09:07:00 UTC and so on; the reader formats them in local time
 // itself.
@@ -218,5 +218,5 @@ TEST(ResultsFileFailures, AFileOpenElsewhereIsSaidToBeInUse) {
 }
 #endif
 
-}  // namespace
+}  // namespace results_file_writer_test
 }  // namespace dialer

@@ -24,7 +24,7 @@
 #endif
 
 namespace dialer {
-namespace {
+namespace sqlite_journal_test {
 
 namespace fs = std::filesystem;
 
@@ -338,5 +338,5 @@ TEST(SqliteJournal, AKilledWriterLosesNothingItFinished) {
 }
 #endif
 
-}  // namespace
+}  // namespace sqlite_journal_test
 }  // namespace dialer

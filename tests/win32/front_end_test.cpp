@@ -17,7 +17,7 @@
 #include "start/win32/win32_program.h"
 
 namespace dialer::win32 {
-namespace {
+namespace front_end_test {
 
 // The program as it starts, on a free port, its window left hidden.
 struct ProgramFixture {
@@ -160,5 +160,5 @@ TEST(Win32FrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {
   contract::ExpectFilesOpenByAnyNameAndLocalTime(f.Front());
 }
 
-}  // namespace
+}  // namespace front_end_test
 }  // namespace dialer::win32

@@ -8,7 +8,7 @@
 #include "win32/phone_link_server.h"
 
 namespace dialer::contract {
-namespace {
+namespace link_server_contract_driver {
 
 constexpr UINT kListenerMessage = WM_APP + 1;
 constexpr UINT kConnectionMessage = WM_APP + 2;
@@ -96,10 +96,10 @@ class Win32LinkServerDriver final : public LinkServerDriver, private win32::Link
   std::unique_ptr<win32::PhoneLinkServer> server_;
 };
 
-}  // namespace
+}  // namespace link_server_contract_driver
 
 std::unique_ptr<LinkServerDriver> MakeLinkServerDriver() {
-  return std::make_unique<Win32LinkServerDriver>();
+  return std::make_unique<link_server_contract_driver::Win32LinkServerDriver>();
 }
 
 }  // namespace dialer::contract

@@ -16,7 +16,7 @@
 #include "start/win32/run_program.h"
 #include "win32/window_ids.h"
 
-namespace {
+namespace program_probe {
 
 // This process's own main window, whatever else the display shows.
 HWND OwnMainWindow() {
@@ -34,7 +34,7 @@ HWND OwnMainWindow() {
   return found;
 }
 
-}  // namespace
+}  // namespace program_probe
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "close";
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   hooks.afterShow = [mode] {
-    const HWND window = OwnMainWindow();
+    const HWND window = program_probe::OwnMainWindow();
     std::printf("shown %d\n", IsWindowVisible(window) ? 1 : 0);
     std::fflush(stdout);
     if (mode == "fatal")

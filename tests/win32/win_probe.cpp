@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace win_probe {
 
 constexpr wchar_t kMainWindowClass[] = L"BatchDialerMainWindow";
 constexpr int kListId = 1008;
@@ -269,12 +269,12 @@ int Serve() {
   return 0;
 }
 
-}  // namespace
+}  // namespace win_probe
 
 int main(int argc, char** argv) {
   // Lines end in LF alone, as the scripts that read them expect.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stdin), _O_BINARY);
-  if (argc == 2 && std::string(argv[1]) == "serve") return Serve();
-  return Answer(std::vector<std::string>(argv + 1, argv + argc));
+  if (argc == 2 && std::string(argv[1]) == "serve") return win_probe::Serve();
+  return win_probe::Answer(std::vector<std::string>(argv + 1, argv + argc));
 }
