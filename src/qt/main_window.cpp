@@ -20,8 +20,6 @@
 namespace dialer {
 namespace {
 
-const WindowDesign& Design() { return MainWindowDesign(); }
-
 QWidget* MakeControl(QWidget* parent, const ControlDesign& design) {
   QWidget* control = nullptr;
   switch (design.kind) {
@@ -65,9 +63,9 @@ QWidget* MakeControl(QWidget* parent, const ControlDesign& design) {
 MainWindow::MainWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setWindowTitle(GbkToQString(Design().caption));
+  setWindowTitle(GbkToQString(MainWindowDesign().caption));
   setWindowIcon(AppIcon());
-  setFixedSize(Design().outerWidth, Design().outerHeight);
+  setFixedSize(MainWindowDesign().outerWidth, MainWindowDesign().outerHeight);
   CreateControls();
   CreateMenu();
 
@@ -75,12 +73,12 @@ MainWindow::MainWindow()
   // such as the list's menu are windows of their own and keep their keys.
   for (QWidget* child : findChildren<QWidget*>())
     if (child->window() == this) child->installEventFilter(this);
-  Control(Design().firstFocus)->setFocus(Qt::OtherFocusReason);
+  Control(MainWindowDesign().firstFocus)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::CreateControls() {
   std::vector<std::pair<int, QWidget*>> tabOrder;
-  for (const ControlDesign& design : Design().controls) {
+  for (const ControlDesign& design : MainWindowDesign().controls) {
     QWidget* control = MakeControl(this, design);
     controls_.push_back(control);
     if (design.tabOrder > 0) tabOrder.emplace_back(design.tabOrder, control);
@@ -100,19 +98,19 @@ void MainWindow::CreateControls() {
   startButton = qobject_cast<QPushButton*>(Control(ControlRole::StartButton));
   stopButton = qobject_cast<QPushButton*>(Control(ControlRole::StopButton));
 
-  for (const ControlLabel& label : Design().labels)
+  for (const ControlLabel& label : MainWindowDesign().labels)
     qobject_cast<QLabel*>(Control(label.label))->setBuddy(Control(label.control));
-  numberList->setAccessibleName(GbkToQString(Design().listName));
+  numberList->setAccessibleName(GbkToQString(MainWindowDesign().listName));
 
   timer = new QTimer(this);
-  timer->setObjectName(QString::fromUtf8(Design().timerName));
+  timer->setObjectName(QString::fromUtf8(MainWindowDesign().timerName));
 }
 
 void MainWindow::CreateMenu() {
   // 菜单 never shows on the window; its items make the list's popup.
-  menu = new QMenu(GbkToQString(Design().menuCaption), this);
-  menu->setObjectName(QString::fromUtf8(Design().menuName));
-  for (const MenuItemDesign& item : Design().menuItems) {
+  menu = new QMenu(GbkToQString(MainWindowDesign().menuCaption), this);
+  menu->setObjectName(QString::fromUtf8(MainWindowDesign().menuName));
+  for (const MenuItemDesign& item : MainWindowDesign().menuItems) {
     QAction* action = menu->addAction(GbkToQString(item.caption));
     action->setObjectName(QString::fromUtf8(item.name));
     menuActions.push_back(action);
@@ -124,7 +122,7 @@ QWidget* MainWindow::Control(ControlRole role) const {
 }
 
 QAction* MainWindow::MenuAction(MenuCommand command) const {
-  const auto items = Design().menuItems;
+  const auto items = MainWindowDesign().menuItems;
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i].command == command) return menuActions[i];
   return nullptr;
@@ -134,8 +132,8 @@ void MainWindow::PlaceOnScreen() {
   // The design gives the outer size; the client area is what the frame leaves.
   QMargins frame;
   if (QWindow* handle = windowHandle()) frame = handle->frameMargins();
-  const int width = Design().outerWidth;
-  const int height = Design().outerHeight;
+  const int width = MainWindowDesign().outerWidth;
+  const int height = MainWindowDesign().outerHeight;
   setFixedSize(width - frame.left() - frame.right(), height - frame.top() - frame.bottom());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
@@ -149,7 +147,9 @@ void MainWindow::FitToFrame() {
   if (fittedToFrame_ || windowHandle() == nullptr) return;
   if (windowHandle()->frameMargins().isNull()) return;
   fittedToFrame_ = true;
-  if (frameGeometry().size() != QSize(Design().outerWidth, Design().outerHeight)) PlaceOnScreen();
+  if (frameGeometry().size() !=
+      QSize(MainWindowDesign().outerWidth, MainWindowDesign().outerHeight))
+    PlaceOnScreen();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -29,8 +29,6 @@
 namespace dialer {
 namespace {
 
-const WindowDesign& Design() { return MainWindowDesign(); }
-
 // Like a list view that does not show its selection always: the selected row
 // is highlighted only while the list has the keyboard focus. The style paints
 // the row's panel itself, so the highlight colour is what has to go.
@@ -56,7 +54,7 @@ QString RunOpenFileDialog(QWidget* parent, const QString& initialFile) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   QStringList filters;
-  for (const FileFilter& filter : Design().openFilters) filters << NameFilter(filter);
+  for (const FileFilter& filter : MainWindowDesign().openFilters) filters << NameFilter(filter);
   dialog.setNameFilters(filters);
   if (!initialFile.isEmpty()) dialog.selectFile(initialFile);
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -136,8 +134,8 @@ void NumberListController::SetUpView(NumberListModel& model) {
   header->setHighlightSections(false);
   header->setSortIndicatorShown(false);
   header->setStretchLastSection(false);
-  for (std::size_t column = 0; column < Design().columns.size(); ++column)
-    view->setColumnWidth(static_cast<int>(column), Design().columns[column].width);
+  for (std::size_t column = 0; column < MainWindowDesign().columns.size(); ++column)
+    view->setColumnWidth(static_cast<int>(column), MainWindowDesign().columns[column].width);
 
   view->installEventFilter(this);
   view->viewport()->installEventFilter(this);
@@ -243,7 +241,7 @@ void NumberListController::SelectRowAt(const QPoint& viewportPosition) {
 }
 
 void NumberListController::ShowPopup(const QPoint& screenPosition, bool onRow) {
-  const auto items = Design().menuItems;
+  const auto items = MainWindowDesign().menuItems;
   for (std::size_t i = 0; i < items.size(); ++i)
     window_.menuActions[i]->setEnabled(onRow || !items[i].needsRow);
   QAction* chosen = window_.menu->exec(screenPosition);

@@ -6,11 +6,10 @@
 namespace dialer {
 namespace {
 
-const WindowDesign& Design() { return MainWindowDesign(); }
-
 QVariant Alignment(int column) {
   const Qt::Alignment alignment =
-      Design().columns[static_cast<std::size_t>(column)].alignment == ColumnAlignment::Center
+      MainWindowDesign().columns[static_cast<std::size_t>(column)].alignment ==
+              ColumnAlignment::Center
           ? Qt::AlignCenter
           : Qt::AlignLeft | Qt::AlignVCenter;
   return QVariant::fromValue(alignment);
@@ -33,7 +32,8 @@ QVariant NumberListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shownRows_) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return GbkToQString(rows_.CellTextUpTo(index.row(), index.column(), Design().shownCellBytes));
+      return GbkToQString(
+          rows_.CellTextUpTo(index.row(), index.column(), MainWindowDesign().shownCellBytes));
     case Qt::TextAlignmentRole:
       return Alignment(index.column());
     default:
@@ -45,7 +45,7 @@ QVariant NumberListModel::headerData(int section, Qt::Orientation orientation, i
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return GbkToQString(Design().columns[static_cast<std::size_t>(section)].header);
+      return GbkToQString(MainWindowDesign().columns[static_cast<std::size_t>(section)].header);
     case Qt::TextAlignmentRole:
       return Alignment(section);
     default:

@@ -15,7 +15,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "store/open_file.h"
+#include "core/numbers/file_handle.h"
+#include "store/safe_file.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,7 +109,7 @@ bool ReadInHalves(char* to, std::size_t size, const ReadRange& readRange, Backgr
 #ifdef _WIN32
 
 bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
-  FileHandle file = store::OpenForWriting(path);
+  FileHandle file(store::OpenForWriting(path));
   if (!file) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   return std::fclose(file.release()) == 0 && written;

@@ -10,7 +10,8 @@
 #include "store/sqlite_journal.h"
 
 #ifdef _WIN32
-#include "store/open_file.h"
+#include "core/numbers/file_handle.h"
+#include "store/safe_file.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,7 +58,7 @@ std::string SessionName() {
 bool CreatePrivateFile(const fs::path& path) {
 #ifdef _WIN32
   if (fs::exists(path)) return false;
-  return store::OpenForWriting(path) != nullptr;
+  return FileHandle(store::OpenForWriting(path)) != nullptr;
 #else
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;

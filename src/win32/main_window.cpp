@@ -24,8 +24,6 @@ constexpr UINT_PTR kAcceptRetryTimer = 2;
 // A fixed frame with a title bar, the system menu and its close button only.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
-const WindowDesign& Design() { return MainWindowDesign(); }
-
 HMENU ControlMenu(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -84,9 +82,10 @@ bool MainWindow::Create(const RowStore& rows, WindowEvents& events, LinkEvents& 
 
   // Made on the primary screen at design size, so it starts at that screen's
   // DPI; ApplyDpi then sizes and centres it.
-  const std::wstring caption = GbkToWide(Design().caption);
-  if (CreateWindowExW(0, kMainWindowClass, caption.c_str(), kWindowStyle, 0, 0, Design().outerWidth,
-                      Design().outerHeight, nullptr, nullptr, instance_, this) == nullptr)
+  const std::wstring caption = GbkToWide(MainWindowDesign().caption);
+  if (CreateWindowExW(0, kMainWindowClass, caption.c_str(), kWindowStyle, 0, 0,
+                      MainWindowDesign().outerWidth, MainWindowDesign().outerHeight, nullptr,
+                      nullptr, instance_, this) == nullptr)
     return false;
 
   NoticeTarget target{window_, kListenerMessage, kConnectionMessage, kAcceptRetryTimer};
@@ -99,7 +98,7 @@ bool MainWindow::Create(const RowStore& rows, WindowEvents& events, LinkEvents& 
 
 bool MainWindow::CreateControls(const RowStore& rows) {
   // In the table's order, which is the Tab order too.
-  for (const ControlDesign& design : Design().controls) {
+  for (const ControlDesign& design : MainWindowDesign().controls) {
     const int id = ControlIdOf(design.role);
     HWND control = nullptr;
     if (design.kind == ControlKind::List) {
@@ -124,7 +123,7 @@ void MainWindow::ApplyDpi(UINT dpi, const RECT* suggested) {
   look.lfHeight = MulDiv(look.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
   Font font(CreateFontIndirectW(&look));
 
-  for (const ControlDesign& design : Design().controls) {
+  for (const ControlDesign& design : MainWindowDesign().controls) {
     HWND control = Control(design.role);
     const DesignRect& rect = design.rect;
     SetWindowPos(control, nullptr, Scale(rect.left, dpi), Scale(rect.top, dpi),
@@ -136,8 +135,8 @@ void MainWindow::ApplyDpi(UINT dpi, const RECT* suggested) {
 
   // The outer size is the design's whatever the frame takes; the client
   // area is what the frame leaves.
-  const int width = Scale(Design().outerWidth, dpi);
-  const int height = Scale(Design().outerHeight, dpi);
+  const int width = Scale(MainWindowDesign().outerWidth, dpi);
+  const int height = Scale(MainWindowDesign().outerHeight, dpi);
   int left = 0;
   int top = 0;
   if (suggested != nullptr) {
@@ -154,7 +153,7 @@ void MainWindow::Show() {
   if (window_ == nullptr) return;
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
-  SetFocus(Control(Design().firstFocus));
+  SetFocus(Control(MainWindowDesign().firstFocus));
   UpdateWindow(window_);
 }
 
@@ -255,8 +254,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       // Back to the control that had the focus, the first one at first.
-      SetFocus(lastFocus_ != nullptr && IsWindow(lastFocus_) ? lastFocus_
-                                                             : Control(Design().firstFocus));
+      SetFocus(lastFocus_ != nullptr && IsWindow(lastFocus_)
+                   ? lastFocus_
+                   : Control(MainWindowDesign().firstFocus));
       return 0;
     case WM_DPICHANGED:
       ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
@@ -278,12 +278,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::OnCommand(int id) {
   const std::size_t menuItem = static_cast<std::size_t>(id - kFirstMenuId);
-  if (id >= kFirstMenuId && menuItem < Design().menuItems.size()) {
+  if (id >= kFirstMenuId && menuItem < MainWindowDesign().menuItems.size()) {
     events_->OnMenuItem(menuItem);
     return;
   }
   // IDOK and IDCANCEL from the dialog keys come here too, and go nowhere.
-  for (const ControlDesign& design : Design().controls)
+  for (const ControlDesign& design : MainWindowDesign().controls)
     if (design.kind == ControlKind::Button && ControlIdOf(design.role) == id)
       events_->OnButton(design.role);
 }

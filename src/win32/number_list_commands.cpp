@@ -6,11 +6,7 @@
 #include "win32/window_ids.h"
 
 namespace dialer::win32 {
-namespace {
-
-const WindowDesign& Design() { return MainWindowDesign(); }
-
-}  // namespace
+namespace {}  // namespace
 
 NumberListCommands::NumberListCommands(MainWindow& window, DialerProgram& program,
                                        ShellServices& shell, const Diagnostics& diagnostics)
@@ -46,7 +42,7 @@ void NumberListCommands::ImportThroughDialog() {
   std::wstring file(32768, L'\0');
   const std::wstring last = program_.LastChosenFile().wstring();
   file.replace(0, last.size(), last);
-  const std::wstring filter = DialogFilterText(Design().openFilters);
+  const std::wstring filter = DialogFilterText(MainWindowDesign().openFilters);
 
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -68,7 +64,7 @@ int NumberListCommands::ShowMenu(bool onRow) {
   // Built for each showing from 菜单's items, and gone when it closes.
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return 0;
-  const auto items = Design().menuItems;
+  const auto items = MainWindowDesign().menuItems;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::wstring caption = GbkToWide(items[i].caption);
     const UINT grey = items[i].needsRow && !onRow ? MF_GRAYED : 0;
@@ -87,9 +83,9 @@ void NumberListCommands::TypeKey(char key) {
 }
 
 void NumberListCommands::RunMenuItem(std::size_t item) {
-  if (item >= Design().menuItems.size()) return;
+  if (item >= MainWindowDesign().menuItems.size()) return;
   NumberListView* list = window_.List();
-  program_.OnMenuCommand(Design().menuItems[item].command,
+  program_.OnMenuCommand(MainWindowDesign().menuItems[item].command,
                          list != nullptr ? list->SelectedRow() : -1);
 }
 

@@ -11,8 +11,6 @@
 namespace dialer::win32 {
 namespace {
 
-const WindowDesign& Design() { return MainWindowDesign(); }
-
 int Format(ColumnAlignment alignment) {
   return alignment == ColumnAlignment::Center ? LVCFMT_CENTER : LVCFMT_LEFT;
 }
@@ -39,8 +37,8 @@ bool NumberListView::Create(HWND parent, int id) {
                           nullptr);
   if (list_ == nullptr) return false;
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  for (int column = 0; column < static_cast<int>(Design().columns.size()); ++column) {
-    const ColumnDesign& design = Design().columns[static_cast<std::size_t>(column)];
+  for (int column = 0; column < static_cast<int>(MainWindowDesign().columns.size()); ++column) {
+    const ColumnDesign& design = MainWindowDesign().columns[static_cast<std::size_t>(column)];
     std::wstring header = GbkToWide(design.header);
     LVCOLUMNW columnInfo{};
     columnInfo.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
@@ -55,9 +53,9 @@ bool NumberListView::Create(HWND parent, int id) {
 }
 
 void NumberListView::ApplyDpi(UINT dpi) {
-  for (std::size_t column = 0; column < Design().columns.size(); ++column)
+  for (std::size_t column = 0; column < MainWindowDesign().columns.size(); ++column)
     ListView_SetColumnWidth(list_, static_cast<int>(column),
-                            Scale(Design().columns[column].width, dpi));
+                            Scale(MainWindowDesign().columns[column].width, dpi));
 }
 
 void NumberListView::SetRowCount(int rows) {
@@ -127,7 +125,7 @@ int NumberListView::FindRow(const NMLVFINDITEMW& find) const {
   for (int step = 0; step < steps; ++step) {
     const int row = (start + step) % count;
     const std::wstring text =
-        GbkToWide(rows_.CellTextUpTo(row, SerialColumn, Design().shownCellBytes));
+        GbkToWide(rows_.CellTextUpTo(row, SerialColumn, MainWindowDesign().shownCellBytes));
     if (text.size() >= wanted.size() &&
         CompareStringOrdinal(text.data(), static_cast<int>(wanted.size()), wanted.data(),
                              static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL)
@@ -138,7 +136,8 @@ int NumberListView::FindRow(const NMLVFINDITEMW& find) const {
 
 void NumberListView::FillCell(LVITEMW& item) {
   if ((item.mask & LVIF_TEXT) == 0) return;
-  cell_ = GbkToWide(rows_.CellTextUpTo(item.iItem, item.iSubItem, Design().shownCellBytes));
+  cell_ =
+      GbkToWide(rows_.CellTextUpTo(item.iItem, item.iSubItem, MainWindowDesign().shownCellBytes));
   // The control copies the text before it asks again.
   item.pszText = cell_.data();
 }
