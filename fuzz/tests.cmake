@@ -22,5 +22,6 @@ foreach(name IN LISTS DIALER_FUZZ_TARGETS)
            COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_short.sh
                    ${PROJECT_SOURCE_DIR}/build-fuzz/bin/${name}_fuzz
                    ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name} ${DIALER_FUZZ_SHORT_RUNS})
-  set_tests_properties(FuzzShort.${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 120)
+  set_tests_properties(FuzzShort.${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 120
+    COST 30)
 endforeach()
