@@ -152,7 +152,7 @@ int NumberListController::SelectedRow() const {
 }
 
 void NumberListController::OnNumberFileChosen(const QString& path) {
-  if (!path.isEmpty()) program_.OnNumberFileChosen(NativePath(path));
+  if (!path.isEmpty()) program_.Handle(events::NumberFileChosen{NativePath(path)});
 }
 
 void NumberListController::ImportThroughDialog() {
@@ -172,7 +172,7 @@ bool NumberListController::HandleDrag(QEvent* event) {
   if (event->type() == QEvent::Drop) {
     std::vector<std::filesystem::path> paths;
     for (const QUrl& url : drop->mimeData()->urls()) paths.push_back(NativePath(url.toLocalFile()));
-    program_.OnFilesDropped(paths);
+    program_.Handle(events::FilesDropped{std::move(paths)});
   }
   return true;
 }
@@ -186,7 +186,7 @@ bool NumberListController::HandleListKey(const QKeyEvent& key) {
   if (typed.unicode() > 0x7F) return false;
   const char c = static_cast<char>(typed.unicode());
   if (LabelOfListKey(c) < 0) return false;
-  program_.OnListKey(c, SelectedRow());
+  program_.Handle(events::ListKey{c, SelectedRow()});
   return true;
 }
 
@@ -250,7 +250,7 @@ void NumberListController::ShowPopup(const QPoint& screenPosition, bool onRow) {
     // The command runs once the press that opened the menu has selected its row.
     const MenuCommand command = items[i].command;
     QMetaObject::invokeMethod(
-        this, [this, command] { program_.OnMenuCommand(command, SelectedRow()); },
+        this, [this, command] { program_.Handle(events::MenuChosen{command, SelectedRow()}); },
         Qt::QueuedConnection);
   }
 }

@@ -21,6 +21,23 @@
 #include "qt/save_file_dialog.h"
 
 namespace dialer {
+namespace {
+
+std::u16string DecodeGbkPairs(std::string_view pairs) {
+  // A decoder of its own per call: an export's worker decodes too.
+  const QString text = GbkToQString(pairs);
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                        static_cast<std::size_t>(text.size()));
+}
+
+std::optional<std::tm> LocalTimeAt(std::int64_t secondsSince1970) {
+  const auto when = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr) return std::nullopt;
+  return local;
+}
+
+}  // namespace
 
 QtFrontEnd::QtFrontEnd(MessageBoxes& boxes, QtFrontEndSeams seams)
     : boxes_(boxes), seams_(std::move(seams)) {}
@@ -124,12 +141,9 @@ TextList QtFrontEnd::LocalAddresses() {
 
 Text QtFrontEnd::Utf16ToGbk(std::u16string_view units) { return dialer::Utf16ToGbk(units); }
 
-std::u16string QtFrontEnd::GbkPairsToUtf16(std::string_view pairs) {
-  // A decoder of its own per call: this runs on the export's worker too.
-  const QString text = GbkToQString(pairs);
-  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                        static_cast<std::size_t>(text.size()));
-}
+std::u16string QtFrontEnd::GbkPairsToUtf16(std::string_view pairs) { return DecodeGbkPairs(pairs); }
+
+WorkerConversions QtFrontEnd::ConversionsForWorkers() { return {DecodeGbkPairs, LocalTimeAt}; }
 
 FileHandle QtFrontEnd::OpenForReading(const std::filesystem::path& path) {
   return FileHandle(std::fopen(path.c_str(), "rb"));
@@ -140,10 +154,7 @@ FileHandle QtFrontEnd::OpenForAppending(const std::filesystem::path& path) {
 }
 
 std::optional<std::tm> QtFrontEnd::LocalTime(std::int64_t secondsSince1970) {
-  const auto when = static_cast<std::time_t>(secondsSince1970);
-  std::tm local{};
-  if (localtime_r(&when, &local) == nullptr) return std::nullopt;
-  return local;
+  return LocalTimeAt(secondsSince1970);
 }
 
 void QtFrontEnd::RunOnEventThread(std::function<void()> task) {

@@ -65,6 +65,7 @@ class QtFrontEnd final : public FrontEnd {
   TextList LocalAddresses() override;
   Text Utf16ToGbk(std::u16string_view units) override;
   std::u16string GbkPairsToUtf16(std::string_view pairs) override;
+  WorkerConversions ConversionsForWorkers() override;
   FileHandle OpenForReading(const std::filesystem::path& path) override;
   FileHandle OpenForAppending(const std::filesystem::path& path) override;
   std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) override;

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "core/program/event_guard.h"
 #include "core/program/program_start.h"
+#include "win32/diagnostics.h"
 #include "win32/dpi.h"
 #include "win32/gbk_codec.h"
 #include "win32/shell_services.h"
@@ -206,7 +208,11 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  const LRESULT result = self->HandleMessage(message, wParam, lParam);
+  // The last resort for the front end's own code: no exception may leave a
+  // window procedure. The program's events are guarded at its own door.
+  LRESULT result = 0;
+  GuardEvent([&] { result = self->HandleMessage(message, wParam, lParam); },
+             [](std::string_view line) { Diagnostics().Write(line); });
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->window_ = nullptr;

@@ -6,8 +6,6 @@
 #include "win32/window_ids.h"
 
 namespace dialer::win32 {
-namespace {}  // namespace
-
 NumberListCommands::NumberListCommands(MainWindow& window, DialerProgram& program,
                                        ShellServices& shell, const Diagnostics& diagnostics)
     : window_(window), program_(program), shell_(shell), diagnostics_(diagnostics) {}
@@ -34,7 +32,7 @@ void NumberListCommands::TimedImport(Import&& import) {
 }
 
 void NumberListCommands::ImportDropped(const std::vector<std::filesystem::path>& paths) {
-  TimedImport([this, &paths] { program_.OnFilesDropped(paths); });
+  TimedImport([this, &paths] { program_.Handle(events::FilesDropped{paths}); });
 }
 
 void NumberListCommands::ImportThroughDialog() {
@@ -55,7 +53,7 @@ void NumberListCommands::ImportThroughDialog() {
       OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!shell_.ShowOpenDialog(dialog)) return;
   const std::filesystem::path chosen(file.c_str());
-  TimedImport([this, &chosen] { program_.OnNumberFileChosen(chosen); });
+  TimedImport([this, &chosen] { program_.Handle(events::NumberFileChosen{chosen}); });
 }
 
 int NumberListCommands::ShowMenu(bool onRow) {
@@ -79,14 +77,14 @@ int NumberListCommands::ShowMenu(bool onRow) {
 
 void NumberListCommands::TypeKey(char key) {
   NumberListView* list = window_.List();
-  program_.OnListKey(key, list != nullptr ? list->SelectedRow() : -1);
+  program_.Handle(events::ListKey{key, list != nullptr ? list->SelectedRow() : -1});
 }
 
 void NumberListCommands::RunMenuItem(std::size_t item) {
   if (item >= MainWindowDesign().menuItems.size()) return;
   NumberListView* list = window_.List();
-  program_.OnMenuCommand(MainWindowDesign().menuItems[item].command,
-                         list != nullptr ? list->SelectedRow() : -1);
+  program_.Handle(events::MenuChosen{MainWindowDesign().menuItems[item].command,
+                                     list != nullptr ? list->SelectedRow() : -1});
 }
 
 }  // namespace dialer::win32

@@ -5,13 +5,24 @@
 #include <string>
 #include <system_error>
 
-#include "core/program/event_guard.h"
 #include "win32/clipboard.h"
 #include "win32/gbk_codec.h"
 #include "win32/local_addresses.h"
 
 namespace dialer::win32 {
 namespace {
+
+std::u16string DecodeGbkPairs(std::string_view pairs) {
+  return GbkPairsToUnits(pairs);
+}
+
+std::optional<std::tm> LocalTimeAt(std::int64_t secondsSince1970) {
+  const auto when = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+  if (localtime_s(&local, &when) != 0) return std::nullopt;
+  return local;
+}
+
 
 std::wstring Ascii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
 
@@ -73,9 +84,9 @@ std::filesystem::path Win32FrontEnd::RunSaveDialog(const SaveFileRequest& reques
   return chosen;
 }
 
-std::u16string Win32FrontEnd::GbkPairsToUtf16(std::string_view pairs) {
-  return GbkPairsToUnits(pairs);
-}
+std::u16string Win32FrontEnd::GbkPairsToUtf16(std::string_view pairs) { return DecodeGbkPairs(pairs); }
+
+WorkerConversions Win32FrontEnd::ConversionsForWorkers() { return {DecodeGbkPairs, LocalTimeAt}; }
 
 FileHandle Win32FrontEnd::OpenForReading(const std::filesystem::path& path) {
   return FileHandle(_wfopen(path.c_str(), L"rb"));
@@ -86,17 +97,11 @@ FileHandle Win32FrontEnd::OpenForAppending(const std::filesystem::path& path) {
 }
 
 std::optional<std::tm> Win32FrontEnd::LocalTime(std::int64_t secondsSince1970) {
-  const auto when = static_cast<std::time_t>(secondsSince1970);
-  std::tm local{};
-  if (localtime_s(&local, &when) != 0) return std::nullopt;
-  return local;
+  return LocalTimeAt(secondsSince1970);
 }
 
 void Win32FrontEnd::RunOnEventThread(std::function<void()> task) {
-  // The task runs inside the window procedure, which no exception may leave.
-  window_.PostTask([&diagnostics = diagnostics_, task = std::move(task)] {
-    GuardEvent(task, [&diagnostics](std::string_view line) { diagnostics.Write(line); });
-  });
+  window_.PostTask(std::move(task));
 }
 
 void Win32FrontEnd::SetStatusText(std::string_view text) {

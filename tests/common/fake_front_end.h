@@ -125,7 +125,8 @@ class FakeFrontEnd : public FrontEnd {
     return text;
   }
   // The pairs of the characters the tests use (header captions among them); U+FFFD for any other.
-  std::u16string GbkPairsToUtf16(std::string_view pairs) override {
+  std::u16string GbkPairsToUtf16(std::string_view pairs) override { return DecodeKnownPairs(pairs); }
+  static std::u16string DecodeKnownPairs(std::string_view pairs) {
     static const std::map<std::string, char16_t> kKnown = {
         {"\xD0\xF2", u'\u5E8F'}, {"\xBA\xC5", u'\u53F7'}, {"\xB5\xE7", u'\u7535'},
         {"\xBB\xB0", u'\u8BDD'}, {"\xC2\xEB", u'\u7801'}, {"\xD7\xB4", u'\u72B6'},
@@ -142,6 +143,11 @@ class FakeFrontEnd : public FrontEnd {
       units.push_back(found == kKnown.end() ? u'\uFFFD' : found->second);
     }
     return units;
+  }
+  // Plain functions: what a worker takes must not reach back into this object.
+  WorkerConversions ConversionsForWorkers() override {
+    return {[](std::string_view pairs) { return DecodeKnownPairs(pairs); },
+            [](std::int64_t seconds) { return test::LocalTime(seconds); }};
   }
   FileHandle OpenForReading(const std::filesystem::path& path) override {
     return test::OpenForReading(path);

@@ -61,20 +61,24 @@ TEST(BackgroundWork, AResultComesBackOnlyThroughTheEventThread) {
         workedOn = std::this_thread::get_id();
         return 42;
       },
-      [&doneOn, &result](int value) {
+      [&doneOn, &result](WorkOutcome<int> outcome) {
         doneOn = std::this_thread::get_id();
-        result = value;
+        result = outcome.result.value_or(-1);
       });
   ASSERT_TRUE(front.RunPostedTask());
   EXPECT_EQ(result, 42);
   EXPECT_NE(workedOn, eventThread);
   EXPECT_EQ(doneOn, eventThread);
 
-  // What the work throws is thrown on the event thread, where the program's
-  // own policy for exceptions applies.
+  // Work that throws still comes back, with why: whatever waits on it is freed.
+  std::string why;
   work.PostThen([](std::stop_token) -> int { throw std::runtime_error("disk"); },
-                [](int) { ADD_FAILURE() << "no result after a throw"; });
-  EXPECT_THROW(front.RunPostedTask(), std::runtime_error);
+                [&why](WorkOutcome<int> outcome) {
+                  EXPECT_FALSE(outcome.result);
+                  why = outcome.error;
+                });
+  ASSERT_TRUE(front.RunPostedTask());
+  EXPECT_EQ(why, "disk");
 }
 
 TEST(BackgroundWork, NoTaskWaitsBehindALongOneAndADelayedOneWaitsItsTurn) {
@@ -87,7 +91,7 @@ TEST(BackgroundWork, NoTaskWaitsBehindALongOneAndADelayedOneWaitsItsTurn) {
   work.Post([&delayedRan](std::stop_token) { delayedRan = true; }, 1h);
   // A short task posted after both runs while the long one holds a worker
   // and the delayed one is not due.
-  work.PostThen([](std::stop_token) { return 1; }, [](int) {});
+  work.PostThen([](std::stop_token) { return 1; }, [](WorkOutcome<int>) {});
   ASSERT_TRUE(front.RunPostedTask());
   EXPECT_FALSE(delayedRan);
   EXPECT_EQ(work.Workers(), 3u);
@@ -106,7 +110,7 @@ TEST(BackgroundWork, TheEndStopsWhatRunsDropsWhatWaitsAndHandsNothingBack) {
           stopSeen = !gate.WaitOpen(stop);
           return 0;
         },
-        [](int) { ADD_FAILURE() << "handed back after the end"; });
+        [](WorkOutcome<int>) { ADD_FAILURE() << "handed back after the end"; });
     work.Post([&delayedRan](std::stop_token) { delayedRan = true; }, 1h);
     gate.WaitReached();
   }
@@ -119,7 +123,7 @@ TEST(BackgroundWork, AResultArrivingAfterTheEndDoesNothing) {
   test::FakeFrontEnd front;
   auto work = std::make_unique<BackgroundWork>(front);
   work->PostThen([](std::stop_token) { return 1; },
-                 [](int) { ADD_FAILURE() << "ran after the end"; });
+                 [](WorkOutcome<int>) { ADD_FAILURE() << "ran after the end"; });
   // Handed over to the event thread, but not run before the end.
   ASSERT_TRUE(front.WaitForPostedTask());
   work.reset();

@@ -50,38 +50,38 @@ std::string Marks(Rig& rig) {
 Step Enter(std::string client) {
   return [client](Rig& rig) {
     rig.front.Accept(client);
-    rig.program.OnClientEntered(client);
+    rig.program.Handle(events::ClientEntered{client});
   };
 }
 Step Leave(std::string client) {
   return [client](Rig& rig) {
     rig.front.Refuse(client);
-    rig.program.OnClientLeft(client);
+    rig.program.Handle(events::ClientLeft{client});
   };
 }
 Step Data(std::string client, std::string bytes) {
-  return [client, bytes](Rig& rig) { rig.program.OnDataArrived(client, bytes); };
+  return [client, bytes](Rig& rig) { rig.program.Handle(events::DataArrived{client, bytes}); };
 }
 // One call from the phone on a connection: in call, then hung up.
 Step Call(std::string client) { return Data(client, "BCDH;ZZTH;DHGD;"); }
 Step Ticks(int n = 1) {
   return [n](Rig& rig) {
-    for (int i = 0; i < n; ++i) rig.program.OnTick();
+    for (int i = 0; i < n; ++i) rig.program.Handle(events::Tick{});
   };
 }
 Step Start() {
-  return [](Rig& rig) { rig.program.OnStartClicked(); };
+  return [](Rig& rig) { rig.program.Handle(events::StartClicked{}); };
 }
 Step Stop() {
-  return [](Rig& rig) { rig.program.OnStopClicked(); };
+  return [](Rig& rig) { rig.program.Handle(events::StopClicked{}); };
 }
 Step Import(std::string bytes) {
   return [bytes](Rig& rig) {
-    rig.program.OnNumberFileChosen(rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes));
+    rig.program.Handle(events::NumberFileChosen{rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes)});
   };
 }
 Step TestDial(std::string typed) {
-  return [typed](Rig& rig) { rig.program.OnTestDialClicked(typed); };
+  return [typed](Rig& rig) { rig.program.Handle(events::TestDialClicked{typed}); };
 }
 // Events that come while the next box is open.
 Step WhileNextBoxOpen(std::vector<Step> steps) {
@@ -282,9 +282,9 @@ TEST(DialerProgramWindowTest, AddressesInTheEditAndTheBox) {
   FakeFrontEnd front;
   front.addresses = {"192.168.1.20", "10.0.0.2"};
   DialerProgram program(front);
-  program.OnWindowCreated();
+  program.Handle(events::WindowCreated{});
   EXPECT_EQ(front.address, "192.168.1.20");
-  program.OnAddressListClicked();
+  program.Handle(events::AddressListClicked{});
   ASSERT_EQ(front.boxes.size(), 1u);
   EXPECT_EQ(front.boxes[0].text, "             192.168.1.20\r\n             10.0.0.2\r\n");
   EXPECT_EQ(front.boxes[0].buttons, MessageButtons::OkCancel);
@@ -292,27 +292,27 @@ TEST(DialerProgramWindowTest, AddressesInTheEditAndTheBox) {
 
   // Eleven addresses: the box lists ten. None: the window still opens.
   front.addresses.assign(11, "1.2.3.4");
-  program.OnAddressListClicked();
+  program.Handle(events::AddressListClicked{});
   EXPECT_EQ(front.boxes[1].text.size(), 10 * (13 + 7 + 2));
   front.addresses.clear();
-  program.OnWindowCreated();
+  program.Handle(events::WindowCreated{});
   EXPECT_EQ(front.address, "");
-  program.OnAddressListClicked();
+  program.Handle(events::AddressListClicked{});
   EXPECT_EQ(front.boxes[2].text, "");
 
   // Loopback first (a Windows host name can resolve to it): the edit gets
   // the first address a phone can reach, and the box leaves loopback out.
   front.addresses = {"127.0.0.1", "192.168.1.20", "127.0.1.1"};
-  program.OnWindowCreated();
+  program.Handle(events::WindowCreated{});
   EXPECT_EQ(front.address, "192.168.1.20");
-  program.OnAddressListClicked();
+  program.Handle(events::AddressListClicked{});
   EXPECT_EQ(front.boxes[3].text, "             192.168.1.20\r\n");
 }
 
 TEST(DialerProgramWindowTest, AFailedListenLeavesALineForSupportAndNoBox) {
   FakeFrontEnd front;
   DialerProgram program(front);
-  program.OnListenFailed(12345, "address in use");
+  program.Handle(events::ListenFailed{12345, "address in use"});
   EXPECT_TRUE(front.boxes.empty());
   ASSERT_EQ(front.diagnostics.size(), 1u);
   EXPECT_EQ(front.diagnostics[0], "cannot listen on port 12345 - address in use");
@@ -322,13 +322,13 @@ TEST(DialerProgramWindowTest, MarkAndCopyActOnTheSelectedRow) {
   FakeFrontEnd front;
   DialerProgram program(front);
   test::TempDir dir;
-  program.OnNumberFileChosen(dir.Write("n.txt", "111\r\n2\r2\r\n\xB2\xA6"));
+  program.Handle(events::NumberFileChosen{dir.Write("n.txt", "111\r\n2\r2\r\n\xB2\xA6")});
   EXPECT_EQ(front.rowsAppended, 3);
-  for (int row : {1, 1, -1, 3}) program.OnMenuCommand(MenuCommand::Mark, row);
+  for (int row : {1, 1, -1, 3}) program.Handle(events::MenuChosen{MenuCommand::Mark, row});
   EXPECT_EQ(program.Rows().CellText(1, MarkColumn), texts::kRowMark);
   EXPECT_EQ(program.Rows().CellText(0, MarkColumn), "");
   EXPECT_EQ(front.changedCells, (std::vector<std::pair<int, int>>{{1, 3}, {1, 3}}));
-  for (int row : {1, 2, -1}) program.OnMenuCommand(MenuCommand::Copy, row);
+  for (int row : {1, 2, -1}) program.Handle(events::MenuChosen{MenuCommand::Copy, row});
   EXPECT_EQ(front.clipboard, (TextList{"2\r2", "\xB2\xA6", ""}));
 }
 
@@ -341,18 +341,18 @@ TEST(DialerProgramWindowTest, RemembersTheChosenFileAndTheFolderOfTheLastImport)
   EXPECT_EQ(program.LastChosenFile(), std::filesystem::path());
   EXPECT_EQ(program.ImportFolder(), std::filesystem::path());
   const std::filesystem::path chosen = dir.Write("chosen.txt", "1");
-  program.OnNumberFileChosen(chosen);
+  program.Handle(events::NumberFileChosen{chosen});
   EXPECT_EQ(program.LastChosenFile(), chosen);
   EXPECT_EQ(program.ImportFolder(), dir.Path());
 
   std::filesystem::create_directory(dir.Path() / "sub");
   const std::filesystem::path dropped = dir.Write("sub/dropped.txt", "2");
-  program.OnFilesDropped({dropped, dir.Path() / "missing.txt"});
+  program.Handle(events::FilesDropped{{dropped, dir.Path() / "missing.txt"}});
   EXPECT_EQ(program.LastChosenFile(), chosen);
   EXPECT_EQ(program.ImportFolder(), dir.Path() / "sub");
 
   // A file that gives no rows is not where the numbers came from.
-  program.OnNumberFileChosen(dir.Path() / "gone" / "missing.txt");
+  program.Handle(events::NumberFileChosen{dir.Path() / "gone" / "missing.txt"});
   EXPECT_EQ(program.ImportFolder(), dir.Path() / "sub");
 }
 
@@ -360,7 +360,7 @@ TEST(DialerProgramWindowTest, FilesThatGiveNoRowsAreNotedForSupport) {
   FakeFrontEnd front;
   DialerProgram program(front);
   test::TempDir dir;
-  program.OnFilesDropped({dir.Path() / "missing.txt", dir.Path(), dir.Write("a.txt", "1\r\n2")});
+  program.Handle(events::FilesDropped{{dir.Path() / "missing.txt", dir.Path(), dir.Write("a.txt", "1\r\n2")}});
   EXPECT_EQ(program.Rows().RowCount(), 2);
   EXPECT_EQ(program.Rows().CellText(1, SerialColumn), "2");
   EXPECT_EQ(front.diagnostics.size(), 2u);
@@ -369,9 +369,9 @@ TEST(DialerProgramWindowTest, FilesThatGiveNoRowsAreNotedForSupport) {
 TEST(DialerProgramWindowTest, ExitStepLetsGoOfTheTexts) {
   FakeFrontEnd front;
   DialerProgram program(front);
-  program.OnClientEntered("A");
-  program.OnDataArrived("A", "ZZTH;");
-  program.OnExit();
+  program.Handle(events::ClientEntered{"A"});
+  program.Handle(events::DataArrived{"A", "ZZTH;"});
+  program.Handle(events::Exit{});
   EXPECT_EQ(program.PhoneClient(), "");
   EXPECT_EQ(program.StatusBefore(), "");
   EXPECT_EQ(program.StatusAfter(), "");

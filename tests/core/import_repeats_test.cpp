@@ -119,9 +119,9 @@ TEST(ImportRepeatsTest, OneBoxAfterEachImport) {
     for (std::size_t i = 0; i < c.files.size(); ++i)
       paths.push_back(rig.File(std::to_string(i) + ".txt", c.files[i]));
     if (paths.size() == 1)
-      rig.program.OnNumberFileChosen(paths[0]);
+      rig.program.Handle(events::NumberFileChosen{paths[0]});
     else
-      rig.program.OnFilesDropped(paths);
+      rig.program.Handle(events::FilesDropped{paths});
     EXPECT_EQ(rig.Statuses(), c.statuses);
     if (c.boxStart.empty()) {
       EXPECT_TRUE(rig.front.boxes.empty());
@@ -141,8 +141,8 @@ TEST(ImportRepeatsTest, OneBoxAfterEachImport) {
 
 TEST(ImportRepeatsTest, LaterImportComparesWithTheWholeList) {
   Rig rig;
-  rig.program.OnNumberFileChosen(rig.File("a.txt", "13800138000\r\n10086"));
-  rig.program.OnNumberFileChosen(rig.File("b.txt", "10010\r\n0086 138 0013 8000"));
+  rig.program.Handle(events::NumberFileChosen{rig.File("a.txt", "13800138000\r\n10086")});
+  rig.program.Handle(events::NumberFileChosen{rig.File("b.txt", "10010\r\n0086 138 0013 8000")});
   ASSERT_EQ(rig.front.boxes.size(), 1u);
   EXPECT_TRUE(rig.front.boxes[0].text.starts_with(RepeatsText(1)));
   EXPECT_EQ(rig.Statuses(), "...r");
@@ -154,26 +154,26 @@ TEST(ImportRepeatsTest, EverythingComesBackWithTheList) {
   test::FakeJournalStore store;
   {
     Rig rig;
-    rig.program.OnListenSucceeded(store);
+    rig.program.Handle(events::ListenSucceeded{store});
     rig.front.Accept("A");
-    rig.program.OnClientEntered("A");
-    rig.program.OnNumberFileChosen(rig.File("a.txt", "111\r\n222\r\n333\r\n1-1-1\r\n444"));
-    rig.program.OnDoNotCallChosen(4);
-    rig.program.OnListKey('3', 0);
-    rig.program.OnListKey('3', 2);
-    rig.program.OnStartClicked();
-    rig.program.OnTick();
-    rig.program.OnDataArrived("A", "BCDH;ZZTH;DHGD;");
-    rig.program.OnTick();
-    rig.program.OnDataArrived("A", "BCDH;ZZTH;DHGD;");
-    rig.program.OnTick();
-    rig.program.OnMenuCommand(MenuCommand::RedialLabel, 2);
-    rig.program.OnTick();  // 111 again, its label cleared
+    rig.program.Handle(events::ClientEntered{"A"});
+    rig.program.Handle(events::NumberFileChosen{rig.File("a.txt", "111\r\n222\r\n333\r\n1-1-1\r\n444")});
+    rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 4});
+    rig.program.Handle(events::ListKey{'3', 0});
+    rig.program.Handle(events::ListKey{'3', 2});
+    rig.program.Handle(events::StartClicked{});
+    rig.program.Handle(events::Tick{});
+    rig.program.Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"});
+    rig.program.Handle(events::Tick{});
+    rig.program.Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"});
+    rig.program.Handle(events::Tick{});
+    rig.program.Handle(events::MenuChosen{MenuCommand::RedialLabel, 2});
+    rig.program.Handle(events::Tick{});  // 111 again, its label cleared
     EXPECT_EQ(rig.front.sent.size(), 4u);
     store.earlier.push_back(store.session);
   }
   Rig next;
-  next.program.OnListenSucceeded(store);
+  next.program.Handle(events::ListenSucceeded{store});
   ASSERT_EQ(next.front.boxes.size(), 1u);
   const RowStore& rows = next.program.Rows();
   EXPECT_EQ(rows.CellText(0, MarkColumn), "");
@@ -185,14 +185,14 @@ TEST(ImportRepeatsTest, EverythingComesBackWithTheList) {
   EXPECT_EQ(next.program.Pass(), next.program.Labels().Of(3));
   // The pass goes on: 111, whose call never ended, then 333; then it stops.
   next.front.Accept("A");
-  next.program.OnClientEntered("A");
-  next.program.OnStartClicked();
-  next.program.OnTick();
-  next.program.OnDataArrived("A", "BCDH;ZZTH;DHGD;");
-  next.program.OnTick();
-  next.program.OnDataArrived("A", "BCDH;ZZTH;DHGD;");
-  next.program.OnTick();
-  next.program.OnTick();
+  next.program.Handle(events::ClientEntered{"A"});
+  next.program.Handle(events::StartClicked{});
+  next.program.Handle(events::Tick{});
+  next.program.Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"});
+  next.program.Handle(events::Tick{});
+  next.program.Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"});
+  next.program.Handle(events::Tick{});
+  next.program.Handle(events::Tick{});
   const TextList expected = {ConcatText({texts::kDialPrefix, "111"}),
                              ConcatText({texts::kDialPrefix, "333"})};
   EXPECT_EQ(next.front.sent, expected);
@@ -202,7 +202,7 @@ TEST(ImportRepeatsTest, EverythingComesBackWithTheList) {
 
 TEST(ImportRepeatsTest, ExportHasTheDialCountsAfterTheCallLength) {
   Rig rig;
-  rig.program.OnNumberFileChosen(rig.File("a.txt", "111\r\n222"));
+  rig.program.Handle(events::NumberFileChosen{rig.File("a.txt", "111\r\n222")});
   RowTimes times;
   times.SetDialled(0, 1000);
   times.SetDialled(0, 2000);

@@ -50,7 +50,7 @@ struct Rig {
 
 TEST(LabelsFileTest, MissingIsMadeWithTheDefaultsAsUtf8WithAMark) {
   Rig rig;
-  rig.program.OnWindowCreated();
+  rig.program.Handle(events::WindowCreated{});
   const std::string bytes = ReadBytes(rig.Labels());
   ASSERT_TRUE(
       bytes.starts_with("\xEF\xBB\xBF"
@@ -120,7 +120,7 @@ TEST(LabelsFileTest, WhatEachFileGives) {
     } front;
     front.dataFolder = rig.dir.Path();
     DialerProgram program(front);
-    program.OnWindowCreated();
+    program.Handle(events::WindowCreated{});
     EXPECT_EQ(program.Labels().Of(1), c.label1);
     EXPECT_EQ(program.Labels().Of(2), c.label2);
     int diagnosed = 0;
@@ -134,13 +134,13 @@ TEST(LabelsFileTest, WhatEachFileGives) {
 TEST(LabelsFileTest, UnreadableOrNoFolderGivesTheDefaults) {
   Rig rig;
   std::filesystem::create_directory(rig.Labels());  // a folder of that name
-  rig.program.OnWindowCreated();
+  rig.program.Handle(events::WindowCreated{});
   EXPECT_EQ(rig.program.Labels().Of(9), texts::kLabel9);
   EXPECT_EQ(rig.Diagnostics("labels file"), 1);
 
   test::FakeFrontEnd noFolder;
   DialerProgram program(noFolder);
-  program.OnWindowCreated();
+  program.Handle(events::WindowCreated{});
   EXPECT_EQ(program.Labels().Of(1), texts::kLabel1);
 }
 
@@ -212,28 +212,28 @@ TEST(DoNotCallFileTest, AddedInTheFilesOwnEncoding) {
     Rig rig;
     if (!c.before.empty()) WriteBytes(rig.DoNotCall(), c.before);
     const std::string list = "13800138000\r\n+86 138 0013 8000\r\n10010";
-    rig.program.OnNumberFileChosen(rig.dir.Write("list.txt", list));
-    rig.program.OnDoNotCallChosen(0);
+    rig.program.Handle(events::NumberFileChosen{rig.dir.Write("list.txt", list)});
+    rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 0});
     EXPECT_EQ(ReadBytes(rig.DoNotCall()), c.after);
     // Every spelling of the number in the list, and nothing else.
     EXPECT_EQ(rig.program.Rows().CellText(0, StatusColumn), texts::kRowDoNotCall);
     EXPECT_EQ(rig.program.Rows().CellText(1, StatusColumn), texts::kRowDoNotCall);
     EXPECT_EQ(rig.program.Rows().CellText(2, StatusColumn), "");
     // A number already there, in any spelling, is not added twice.
-    rig.program.OnDoNotCallChosen(1);
+    rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 1});
     EXPECT_EQ(ReadBytes(rig.DoNotCall()), c.after);
   }
 }
 
 TEST(DoNotCallFileTest, BlankRowOrUnwritableFile) {
   Rig rig;
-  rig.program.OnNumberFileChosen(rig.dir.Write("list.txt", "\r\n10086"));
-  rig.program.OnDoNotCallChosen(0);
-  rig.program.OnDoNotCallChosen(-1);
-  rig.program.OnDoNotCallChosen(5);
+  rig.program.Handle(events::NumberFileChosen{rig.dir.Write("list.txt", "\r\n10086")});
+  rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 0});
+  rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, -1});
+  rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 5});
   EXPECT_FALSE(std::filesystem::exists(rig.DoNotCall()));
   std::filesystem::create_directory(rig.DoNotCall());
-  rig.program.OnDoNotCallChosen(1);
+  rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 1});
   // The user asked: the row is marked though the file could not keep it.
   EXPECT_EQ(rig.program.Rows().CellText(1, StatusColumn), texts::kRowDoNotCall);
   EXPECT_EQ(rig.Diagnostics("do-not-call file cannot be written"), 1);

@@ -29,49 +29,49 @@ using Step = std::function<void(Rig&)>;
 Step Enter(std::string client) {
   return [client](Rig& rig) {
     rig.front.Accept(client);
-    rig.program.OnClientEntered(client);
+    rig.program.Handle(events::ClientEntered{client});
   };
 }
 Step Leave(std::string client) {
   return [client](Rig& rig) {
     rig.front.Refuse(client);
-    rig.program.OnClientLeft(client);
+    rig.program.Handle(events::ClientLeft{client});
   };
 }
 Step Data(std::string bytes, std::string client = "A") {
-  return [client, bytes](Rig& rig) { rig.program.OnDataArrived(client, bytes); };
+  return [client, bytes](Rig& rig) { rig.program.Handle(events::DataArrived{client, bytes}); };
 }
 Step Call(std::string client = "A") { return Data("BCDH;ZZTH;DHGD;", client); }
 Step Ticks(int n = 1) {
   return [n](Rig& rig) {
     for (int i = 0; i < n; ++i)
-      if (rig.front.timerPeriod > 0) rig.program.OnTick();
+      if (rig.front.timerPeriod > 0) rig.program.Handle(events::Tick{});
   };
 }
 Step Start() {
-  return [](Rig& rig) { rig.program.OnStartClicked(); };
+  return [](Rig& rig) { rig.program.Handle(events::StartClicked{}); };
 }
 Step Stop() {
-  return [](Rig& rig) { rig.program.OnStopClicked(); };
+  return [](Rig& rig) { rig.program.Handle(events::StopClicked{}); };
 }
 // One file; the box about repeats, if any, gets `answer`.
 Step Import(std::string bytes, MessageResult answer = MessageResult::Ok) {
   return [bytes, answer](Rig& rig) {
     rig.front.answer = answer;
-    rig.program.OnNumberFileChosen(rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes));
+    rig.program.Handle(events::NumberFileChosen{rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes)});
   };
 }
 Step Key(int row, char key) {
-  return [row, key](Rig& rig) { rig.program.OnListKey(key, row); };
+  return [row, key](Rig& rig) { rig.program.Handle(events::ListKey{key, row}); };
 }
 Step Redial(int row) {
-  return [row](Rig& rig) { rig.program.OnMenuCommand(MenuCommand::RedialLabel, row); };
+  return [row](Rig& rig) { rig.program.Handle(events::MenuChosen{MenuCommand::RedialLabel, row}); };
 }
 Step DoNotCall(int row) {
-  return [row](Rig& rig) { rig.program.OnMenuCommand(MenuCommand::DoNotCall, row); };
+  return [row](Rig& rig) { rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, row}); };
 }
 Step StartHere(int row) {
-  return [row](Rig& rig) { rig.program.OnMenuCommand(MenuCommand::StartHere, row); };
+  return [row](Rig& rig) { rig.program.Handle(events::MenuChosen{MenuCommand::StartHere, row}); };
 }
 
 Step ExpectDials(TextList numbers, std::string client = "A") {

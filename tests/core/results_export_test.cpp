@@ -80,13 +80,13 @@ struct Rig {
     program->UseBackgroundWork(*work);
   }
   void Import(const std::string& lines) {
-    program->OnNumberFileChosen(dir.Write("numbers.txt", lines));
+    program->Handle(events::NumberFileChosen{dir.Write("numbers.txt", lines)});
   }
   // Chooses the command with the dialog answering `answer`, and waits for
   // the worker's outcome to come back.
   void Export(const std::filesystem::path& answer) {
     front.saveAnswer = answer;
-    program->OnMenuCommand(MenuCommand::Export, -1);
+    program->Handle(events::MenuChosen{MenuCommand::Export, -1});
     if (!answer.empty()) {
       ASSERT_TRUE(front.RunPostedTask());
     }
@@ -121,15 +121,15 @@ TEST(ResultsExport, AsksForTheFileInTheImportFolderWithTheTimedNameAndBothTypes)
 TEST(ResultsExport, WritesTheRowsAsTheyWereWhenChosenInTheTypeOfTheExtension) {
   Rig rig;
   rig.Import("13800138000\r\n0571\r\n\r\n");
-  rig.program->OnMarkChosen(1);
+  rig.program->Handle(events::MenuChosen{MenuCommand::Mark, 1});
   // The batch runs on while the dialog is open: a dial and a mark then are
   // not in the file.
   rig.front.whileSaveDialogOpen = [&rig] {
     rig.front.Accept("10.0.0.2:5000");
-    rig.program->OnClientEntered("10.0.0.2:5000");
-    rig.program->OnStartClicked();
-    rig.program->OnTick();
-    rig.program->OnMarkChosen(0);
+    rig.program->Handle(events::ClientEntered{"10.0.0.2:5000"});
+    rig.program->Handle(events::StartClicked{});
+    rig.program->Handle(events::Tick{});
+    rig.program->Handle(events::MenuChosen{MenuCommand::Mark, 0});
   };
   rig.Export(rig.dir.Path() / "out.CSV");
 
@@ -169,7 +169,7 @@ TEST(ResultsExport, TheTimesOfAListPickedUpAgainAreWritten) {
   test::FakeJournalStore journals;
   journals.earlier = {earlier};
   Rig rig;
-  rig.program->OnListenSucceeded(journals);  // the box's answer: OK, continue
+  rig.program->Handle(events::ListenSucceeded{journals});  // the box's answer: OK, continue
   ASSERT_EQ(rig.program->Rows().RowCount(), 2);
   rig.Export(rig.dir.Path() / "after.csv");
   const auto rows = rig.writer.Writes().at(0).rows;
@@ -205,10 +205,10 @@ TEST(ResultsExport, OneAtATimeAndTheProgramMayEndWhileOneIsWritten) {
   rig.Import("1\r\n");
   rig.writer.holdOpen = true;
   rig.front.saveAnswer = rig.dir.Path() / "a.xlsx";
-  rig.program->OnMenuCommand(MenuCommand::Export, 0);
+  rig.program->Handle(events::MenuChosen{MenuCommand::Export, 0});
   EXPECT_TRUE(rig.program->Exporting());
   // A second choice meanwhile asks nothing and writes nothing.
-  rig.program->OnMenuCommand(MenuCommand::Export, 0);
+  rig.program->Handle(events::MenuChosen{MenuCommand::Export, 0});
   EXPECT_EQ(rig.front.saveRequests.size(), 1u);
   rig.writer.Release();
   ASSERT_TRUE(rig.front.RunPostedTask());
@@ -218,7 +218,7 @@ TEST(ResultsExport, OneAtATimeAndTheProgramMayEndWhileOneIsWritten) {
   // Ending the program stops the writer and waits for it; its outcome,
   // coming late, finds nothing to act on.
   rig.writer.holdOpen = true;
-  rig.program->OnMenuCommand(MenuCommand::Export, 0);
+  rig.program->Handle(events::MenuChosen{MenuCommand::Export, 0});
   rig.work.reset();
   rig.program.reset();
   EXPECT_FALSE(rig.front.RunPostedTask(std::chrono::seconds(0)));

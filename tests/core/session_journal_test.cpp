@@ -35,11 +35,11 @@ struct Session {
     program.UseBackgroundWork(work);
   }
   void Import(const std::string& bytes) {
-    program.OnNumberFileChosen(dir.Write(std::to_string(++files) + ".txt", bytes));
+    program.Handle(events::NumberFileChosen{dir.Write(std::to_string(++files) + ".txt", bytes)});
   }
   void StartAndTick() {
-    program.OnStartClicked();
-    program.OnTick();
+    program.Handle(events::StartClicked{});
+    program.Handle(events::Tick{});
   }
   TextList Dials() const {
     TextList numbers;
@@ -86,15 +86,15 @@ class StoppedAfter : public testing::TestWithParam<StopCase> {};
 TEST_P(StoppedAfter, TheNextStartPicksUpTheListWhereItWas) {
   const StopCase& c = GetParam();
   Session first;
-  first.program.OnListenSucceeded(first.store);
+  first.program.Handle(events::ListenSucceeded{first.store});
   ASSERT_EQ(first.store.continued, false);
-  first.program.OnClientEntered("p");
+  first.program.Handle(events::ClientEntered{"p"});
   first.Import(kFile);
   c.events(first);
 
   Session second;
   second.store.earlier.push_back(first.store.session);
-  second.program.OnListenSucceeded(second.store);
+  second.program.Handle(events::ListenSucceeded{second.store});
 
   ASSERT_EQ(second.front.boxes.size(), 1u);
   EXPECT_EQ(second.front.boxes[0].text, c.offer);
@@ -113,10 +113,10 @@ TEST_P(StoppedAfter, TheNextStartPicksUpTheListWhereItWas) {
   EXPECT_EQ(second.front.timerPeriod, 0);
 
   // The adopted journal goes on recording: a third start sees this session.
-  second.program.OnClientEntered("p");
+  second.program.Handle(events::ClientEntered{"p"});
   second.StartAndTick();
-  second.program.OnDataArrived("p", "ZZTH;DHGD;");
-  second.program.OnTick();
+  second.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});
+  second.program.Handle(events::Tick{});
   EXPECT_EQ(second.Dials(), c.dialsAfterStart);
   EXPECT_TRUE(second.store.session.place.started);
 }
@@ -134,7 +134,7 @@ const std::vector<StopCase> kStops = {
      [](Session& s) {
        s.StartAndTick();
        s.now = 1005;
-       s.program.OnDataArrived("p", "ZZTH;");
+       s.program.Handle(events::DataArrived{"p", "ZZTH;"});
      },
      "....",
      "....",
@@ -146,9 +146,9 @@ const std::vector<StopCase> kStops = {
      [](Session& s) {
        s.StartAndTick();
        s.now = 1005;
-       s.program.OnDataArrived("p", "ZZTH;");
+       s.program.Handle(events::DataArrived{"p", "ZZTH;"});
        s.now = 1009;
-       s.program.OnDataArrived("p", "DHGD;");
+       s.program.Handle(events::DataArrived{"p", "DHGD;"});
      },
      "x...",
      "....",
@@ -158,8 +158,8 @@ const std::vector<StopCase> kStops = {
     {"TickAfterCallEnd",
      [](Session& s) {
        s.StartAndTick();
-       s.program.OnDataArrived("p", "ZZTH;DHGD;");
-       s.program.OnTick();
+       s.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});
+       s.program.Handle(events::Tick{});
      },
      "x...",
      "....",
@@ -167,7 +167,7 @@ const std::vector<StopCase> kStops = {
      {"222", "333"},
      {1000, 1000, 1000}},
     {"Mark",
-     [](Session& s) { s.program.OnMarkChosen(3); },
+     [](Session& s) { s.program.Handle(events::MenuChosen{MenuCommand::Mark, 3}); },
      "....",
      "...m",
      OfferText(4, 0, "1", "111"),
@@ -177,9 +177,9 @@ const std::vector<StopCase> kStops = {
     {"SecondCallEnded",
      [](Session& s) {
        s.StartAndTick();
-       s.program.OnDataArrived("p", "ZZTH;DHGD;");
-       s.program.OnTick();
-       s.program.OnDataArrived("p", "ZZTH;DHGD;");
+       s.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});
+       s.program.Handle(events::Tick{});
+       s.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});
      },
      "xx..",
      "....",
@@ -190,7 +190,7 @@ const std::vector<StopCase> kStops = {
     {"DialLost",
      [](Session& s) {
        s.StartAndTick();
-       s.program.OnClientLeft("p");
+       s.program.Handle(events::ClientLeft{"p"});
      },
      "....",
      "....",
@@ -204,12 +204,12 @@ INSTANTIATE_TEST_SUITE_P(Journal, StoppedAfter, testing::ValuesIn(kStops),
 
 TEST(SessionJournal, ASecondImportComesBackWithItsOwnSerials) {
   Session first;
-  first.program.OnListenSucceeded(first.store);
+  first.program.Handle(events::ListenSucceeded{first.store});
   first.Import("111\n");
   first.Import("\xB2\xE2\n555\n");  // GBK bytes come back as they were
   Session second;
   second.store.earlier.push_back(first.store.session);
-  second.program.OnListenSucceeded(second.store);
+  second.program.Handle(events::ListenSucceeded{second.store});
   const RowStore& rows = second.program.Rows();
   ASSERT_EQ(rows.RowCount(), 3);
   EXPECT_EQ(rows.CellText(1, SerialColumn), "1");
@@ -222,7 +222,7 @@ TEST(SessionJournal, ASecondImportComesBackWithItsOwnSerials) {
 // of it.
 TEST(SessionJournal, ALargeImportIsKeptWholeBeforeItsRowsShow) {
   Session s;
-  s.program.OnListenSucceeded(s.store);
+  s.program.Handle(events::ListenSucceeded{s.store});
   int shownWhenKept = -1;
   std::thread::id keptOn;
   s.store.session.onImport = [&s, &shownWhenKept, &keptOn] {
@@ -247,9 +247,9 @@ TEST(SessionJournal, ALargeImportIsKeptWholeBeforeItsRowsShow) {
 // program handles the next event, and before a box runs events of its own.
 TEST(SessionJournal, EachEventIsOneTransactionCommittedBeforeTheNext) {
   Session s;
-  s.program.OnListenSucceeded(s.store);
-  s.program.OnClientEntered("p");
-  s.program.OnStartClicked();
+  s.program.Handle(events::ListenSucceeded{s.store});
+  s.program.Handle(events::ClientEntered{"p"});
+  s.program.Handle(events::StartClicked{});
   const RecordingJournal& journal = s.store.session;
   const struct {
     const char* name;
@@ -258,17 +258,17 @@ TEST(SessionJournal, EachEventIsOneTransactionCommittedBeforeTheNext) {
       {"import", [&s] { s.Import(kFile); }},
       {"drop of two files",
        [&s] {
-         s.program.OnFilesDropped({s.dir.Write("a.txt", "444"), s.dir.Write("b.txt", "5")});
+         s.program.Handle(events::FilesDropped{{s.dir.Write("a.txt", "444"), s.dir.Write("b.txt", "5")}});
        }},
-      {"tick that dials", [&s] { s.program.OnTick(); }},
-      {"in call", [&s] { s.program.OnDataArrived("p", "ZZTH;"); }},
-      {"hang-up", [&s] { s.program.OnDataArrived("p", "DHGD;"); }},
-      {"tick that marks and dials", [&s] { s.program.OnTick(); }},
-      {"mark", [&s] { s.program.OnMenuCommand(MenuCommand::Mark, 3); }},
-      {"start here", [&s] { s.program.OnMenuCommand(MenuCommand::StartHere, 3); }},
-      {"label key", [&s] { s.program.OnListKey('3', 1); }},
-      {"redial pass", [&s] { s.program.OnMenuCommand(MenuCommand::RedialLabel, 1); }},
-      {"do not call", [&s] { s.program.OnMenuCommand(MenuCommand::DoNotCall, 3); }},
+      {"tick that dials", [&s] { s.program.Handle(events::Tick{}); }},
+      {"in call", [&s] { s.program.Handle(events::DataArrived{"p", "ZZTH;"}); }},
+      {"hang-up", [&s] { s.program.Handle(events::DataArrived{"p", "DHGD;"}); }},
+      {"tick that marks and dials", [&s] { s.program.Handle(events::Tick{}); }},
+      {"mark", [&s] { s.program.Handle(events::MenuChosen{MenuCommand::Mark, 3}); }},
+      {"start here", [&s] { s.program.Handle(events::MenuChosen{MenuCommand::StartHere, 3}); }},
+      {"label key", [&s] { s.program.Handle(events::ListKey{'3', 1}); }},
+      {"redial pass", [&s] { s.program.Handle(events::MenuChosen{MenuCommand::RedialLabel, 1}); }},
+      {"do not call", [&s] { s.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 3}); }},
   };
   for (const auto& e : events) {
     const int before = journal.transactions;
@@ -282,10 +282,10 @@ TEST(SessionJournal, EachEventIsOneTransactionCommittedBeforeTheNext) {
   int uncommittedInBox = -1;
   s.front.whileBoxOpen = [&s, &uncommittedInBox] {
     s.front.whileBoxOpen = nullptr;
-    s.program.OnMarkChosen(0);
+    s.program.Handle(events::MenuChosen{MenuCommand::Mark, 0});
     uncommittedInBox = s.store.session.uncommitted;
   };
-  s.program.OnAddressListClicked();
+  s.program.Handle(events::AddressListClicked{});
   EXPECT_EQ(uncommittedInBox, 0);
   EXPECT_EQ(journal.cells.count({0, MarkColumn}), 1u);
 
@@ -297,19 +297,19 @@ TEST(SessionJournal, EachEventIsOneTransactionCommittedBeforeTheNext) {
     uncommittedInBox = s.store.session.uncommitted;
   };
   const std::size_t importsBefore = journal.imports.size();
-  s.program.OnFilesDropped({s.dir.Write("c.txt", "444")});
+  s.program.Handle(events::FilesDropped{{s.dir.Write("c.txt", "444")}});
   EXPECT_EQ(journal.imports.size(), importsBefore + 1);
   EXPECT_EQ(uncommittedInBox, 0);
 }
 
 TEST(SessionJournal, CancelDeletesTheJournalAndStartsEmpty) {
   Session first;
-  first.program.OnListenSucceeded(first.store);
+  first.program.Handle(events::ListenSucceeded{first.store});
   first.Import(kFile);
   Session second;
   second.store.earlier = {first.store.session, first.store.session};
   second.front.answer = MessageResult::Cancel;
-  second.program.OnListenSucceeded(second.store);
+  second.program.Handle(events::ListenSucceeded{second.store});
   EXPECT_EQ(second.front.boxes.size(), 1u);  // an older journal is not offered after Cancel
   EXPECT_EQ(second.store.deleted, 1);
   EXPECT_EQ(second.store.continued, false);
@@ -326,7 +326,7 @@ TEST(SessionJournal, AFinishedListIsDeletedQuietlyAndAnOlderOneOffered) {
   older.imports[0] = "777\n";
   Session session;
   session.store.earlier = {finished, empty, older};
-  session.program.OnListenSucceeded(session.store);
+  session.program.Handle(events::ListenSucceeded{session.store});
   EXPECT_EQ(session.store.deleted, 2);
   ASSERT_EQ(session.front.boxes.size(), 1u);
   EXPECT_EQ(session.front.boxes[0].text, OfferText(1, 0, "1", "777"));
@@ -346,7 +346,7 @@ TEST(SessionJournal, JournalsThatDoNotAddUpAreSetAside) {
   placeOutside.place = BatchPlace{2, false, true, {}};
   Session session;
   session.store.earlier = {gap, cellOutside, timesOutside, placeOutside};
-  session.program.OnListenSucceeded(session.store);
+  session.program.Handle(events::ListenSucceeded{session.store});
   EXPECT_EQ(session.store.setAside.size(), 4u);
   EXPECT_TRUE(session.front.boxes.empty());
   EXPECT_EQ(session.program.Rows().RowCount(), 0);
@@ -363,43 +363,43 @@ TEST(SessionJournal, ABatchAtTheEndOfAnUnfinishedListGoesBackToItsFirstUndoneRow
   journal.place = BatchPlace{1, true, true, {}};
   Session session;
   session.store.earlier = {journal};
-  session.program.OnListenSucceeded(session.store);
+  session.program.Handle(events::ListenSucceeded{session.store});
   ASSERT_EQ(session.front.boxes.size(), 1u);
   EXPECT_EQ(session.front.boxes[0].text, OfferText(2, 1, "1", "111"));
-  session.program.OnClientEntered("p");
+  session.program.Handle(events::ClientEntered{"p"});
   session.StartAndTick();
   EXPECT_EQ(session.Dials(), TextList{"111"});
 }
 
 TEST(SessionJournal, WhatASessionRecords) {
   Session s;
-  s.program.OnListenSucceeded(s.store);
-  s.program.OnClientEntered("p");
+  s.program.Handle(events::ListenSucceeded{s.store});
+  s.program.Handle(events::ClientEntered{"p"});
   s.Import("111\n222\n");
   const RecordingJournal& journal = s.store.session;
   EXPECT_EQ(journal.imports.at(0), "111\n222\n");
   s.StartAndTick();
   EXPECT_EQ(journal.place, (BatchPlace{0, false, true, {}}));
   s.now = 1003;
-  s.program.OnDataArrived("p", "ZZTH;");
+  s.program.Handle(events::DataArrived{"p", "ZZTH;"});
   s.now = 1004;
-  s.program.OnDataArrived("p", "ZZTH;");
+  s.program.Handle(events::DataArrived{"p", "ZZTH;"});
   s.now = 1008;
-  s.program.OnDataArrived("p", "DHGD;");
+  s.program.Handle(events::DataArrived{"p", "DHGD;"});
   EXPECT_EQ(journal.place, (BatchPlace{0, true, true, {}}));
   s.now = 1010;
-  s.program.OnDataArrived("p", "ZZTH;DHGD;");  // a late call's end: row 0 keeps its own
+  s.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});  // a late call's end: row 0 keeps its own
   EXPECT_EQ(journal.times.at(0).inCall, 1004);
   EXPECT_EQ(journal.times.at(0).ended, 1008);
   s.now = 1011;
-  s.program.OnTick();
+  s.program.Handle(events::Tick{});
   EXPECT_EQ(journal.cells.at({0, StatusColumn}), texts::kRowDone);
   EXPECT_EQ(journal.times.at(1).dialled, 1011);
   EXPECT_EQ(journal.place, (BatchPlace{1, false, true, {}}));
   // Ticks that change nothing record nothing.
   const int records = journal.records;
-  s.program.OnTick();
-  s.program.OnTick();
+  s.program.Handle(events::Tick{});
+  s.program.Handle(events::Tick{});
   EXPECT_EQ(journal.records, records);
 }
 

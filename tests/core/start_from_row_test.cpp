@@ -46,17 +46,17 @@ const std::string kFive = "111\r\n222\r\n333\r\n444\r\n555";
 Step Enter(std::string client) {
   return [client](Rig& rig) {
     rig.front.Accept(client);
-    rig.program.OnClientEntered(client);
+    rig.program.Handle(events::ClientEntered{client});
   };
 }
 Step Leave(std::string client) {
   return [client](Rig& rig) {
     rig.front.Refuse(client);
-    rig.program.OnClientLeft(client);
+    rig.program.Handle(events::ClientLeft{client});
   };
 }
 Step Data(std::string bytes, std::string client = "A") {
-  return [client, bytes](Rig& rig) { rig.program.OnDataArrived(client, bytes); };
+  return [client, bytes](Rig& rig) { rig.program.Handle(events::DataArrived{client, bytes}); };
 }
 // One whole call: dialling, in call, hung up.
 Step Call() { return Data("BCDH;ZZTH;DHGD;"); }
@@ -64,22 +64,22 @@ Step Call() { return Data("BCDH;ZZTH;DHGD;"); }
 Step Ticks(int n = 1) {
   return [n](Rig& rig) {
     for (int i = 0; i < n; ++i)
-      if (rig.front.timerPeriod > 0) rig.program.OnTick();
+      if (rig.front.timerPeriod > 0) rig.program.Handle(events::Tick{});
   };
 }
 Step Start() {
-  return [](Rig& rig) { rig.program.OnStartClicked(); };
+  return [](Rig& rig) { rig.program.Handle(events::StartClicked{}); };
 }
 Step Stop() {
-  return [](Rig& rig) { rig.program.OnStopClicked(); };
+  return [](Rig& rig) { rig.program.Handle(events::StopClicked{}); };
 }
 Step Import(std::string bytes) {
   return [bytes](Rig& rig) {
-    rig.program.OnNumberFileChosen(rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes));
+    rig.program.Handle(events::NumberFileChosen{rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes)});
   };
 }
 Step Choose(int row) {
-  return [row](Rig& rig) { rig.program.OnStartHereChosen(row); };
+  return [row](Rig& rig) { rig.program.Handle(events::MenuChosen{MenuCommand::StartHere, row}); };
 }
 // The user scrolls the list so that this row is the top one in view.
 Step ScrollTo(int row) {
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A test dial is the user's own: the list stays where it is.
                     Scenario{"TestDialShowsNothing",
                              {Enter("A"), Import(Numbers(30)),
-                              [](Rig& rig) { rig.program.OnTestDialClicked("123"); },
+                              [](Rig& rig) { rig.program.Handle(events::TestDialClicked{"123"}); },
                               ExpectDials({"123"}), ExpectShown({})}}),
     ScenarioName);
 

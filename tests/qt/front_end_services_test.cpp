@@ -54,15 +54,16 @@ TEST(QtFrontEndTest, SelectRowScrollsToTheRowAndSelectsIt) {
 // A list restored at start shows in the window with the row the batch goes
 // on from selected, as the user sees it once the box is answered.
 TEST(QtFrontEndTest, ARestoredListShowsAndSelectsTheRowToGoOnFrom) {
+  // Before the program, which keeps writing into its session journal to its end.
+  test::FakeJournalStore journals;
   ProgramFixture f;
   f.Window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Window()));
-  test::FakeJournalStore journals;
   test::RecordingJournal& earlier = journals.earlier.emplace_back();
   earlier.imports[0] = "111\r\n222\r\n333\r\n";
   earlier.cells[{0, StatusColumn}] = "OK";
   earlier.place = BatchPlace{1, false, true, {}};
-  f.Core().OnListenSucceeded(journals);
+  f.Core().Handle(events::ListenSucceeded{journals});
   QCoreApplication::processEvents();
 
   ASSERT_EQ(f.boxes.shown.size(), 1U);

@@ -131,9 +131,9 @@ TEST(NumberListViewTest, ChangedCellsReachTheView) {
   f.Import(files.Write("n.txt", "1"));
   QAbstractItemModel* model = f.Window().numberList->model();
   QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
-  f.Core().OnMarkChosen(0);
-  f.Core().OnMarkChosen(1);   // no such row
-  f.Core().OnMarkChosen(-1);  // none selected
+  f.Core().Handle(events::MenuChosen{MenuCommand::Mark, 0});
+  f.Core().Handle(events::MenuChosen{MenuCommand::Mark, 1});   // no such row
+  f.Core().Handle(events::MenuChosen{MenuCommand::Mark, -1});  // none selected
   ASSERT_EQ(changed.size(), 1);
   EXPECT_EQ(changed[0][0].value<QModelIndex>(), model->index(0, MarkColumn));
   EXPECT_EQ(model->index(0, MarkColumn).data().toString(), QString::fromUtf8("标注"));

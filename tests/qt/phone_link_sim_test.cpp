@@ -57,7 +57,7 @@ TEST_P(PhoneSimModeTest, OneCallThenTheSimulatorHangsUp) {
            "200", "--calls", "1", "--mode", c.mode});
   ASSERT_TRUE(sim.started);
   ASSERT_TRUE(WaitFor([&] { return f.boxes.shown.size() == 1; }));
-  f.Core().OnTestDialClicked("123");
+  f.Core().Handle(events::TestDialClicked{"123"});
 
   ASSERT_TRUE(sim.WaitFinished());
   EXPECT_EQ(sim.process.exitStatus(), QProcess::NormalExit);
@@ -88,7 +88,7 @@ TEST(PhoneSimTest, PrintsTheNumberAndExitsWhenThePcCloses) {
   Sim sim({"--port", QString::number(f->Port()), "--ring-ms", "10000"});
   ASSERT_TRUE(sim.started);
   ASSERT_TRUE(WaitFor([&] { return f->boxes.shown.size() == 1; }));
-  f->Core().OnTestDialClicked(test::Gbk("9号"));
+  f->Core().Handle(events::TestDialClicked{test::Gbk("9号")});
   ASSERT_TRUE(WaitFor([&] { return sim.process.canReadLine(); }));
   ASSERT_TRUE(WaitFor(
       [&] { return f->Window().statusLabel->text() == GbkToQString(texts::kStatusOutgoing); }));

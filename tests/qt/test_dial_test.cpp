@@ -71,7 +71,7 @@ TEST(TestDialTest, NothingIsCheckedOrTrimmed) {
 TEST(TestDialTest, NumberBytesGoOutUnchangedEvenWhenNotGbk) {
   ConnectedWindow w;
   const std::string number("\x80\xFF\x00\x81", 4);
-  w.f.Core().OnTestDialClicked(number);
+  w.f.Core().Handle(events::TestDialClicked{number});
   ASSERT_TRUE(w.phone.WaitReceived(9));
   EXPECT_EQ(w.phone.Received(), kPrefix + number);
 }

@@ -41,7 +41,7 @@ TEST(Win32FrontEndTest, SelectRowScrollsToTheRowAndSelectsIt) {
   std::string many;
   for (int i = 0; i < 200; ++i) many += std::to_string(1000 + i) + "\r\n";
   ProgramFixture f;
-  f.program.Core().OnNumberFileChosen(dir.Write("many.txt", many));
+  f.program.Core().Handle(events::NumberFileChosen{dir.Write("many.txt", many)});
   FrontEnd& front = f.Front();
   EXPECT_TRUE(front.IsRowVisible(0));
   EXPECT_FALSE(front.IsRowVisible(150));
@@ -61,7 +61,7 @@ TEST(Win32FrontEndTest, SelectRowScrollsToTheRowAndSelectsIt) {
 TEST(Win32FrontEndTest, DigitsTypedOnTheListLabelTheSelectedRow) {
   test::TempDir dir;
   ProgramFixture f;
-  f.program.Core().OnNumberFileChosen(dir.Write("three.txt", "111\r\n222\r\n333"));
+  f.program.Core().Handle(events::NumberFileChosen{dir.Write("three.txt", "111\r\n222\r\n333")});
   HWND list = f.program.Window().List()->Handle();
   const RowStore& rows = f.program.Core().Rows();
   f.Front().SelectRow(1);
@@ -135,7 +135,7 @@ TEST(Win32FrontEndTest, TheSupportLogNamesPathsInAChineseFolderRight) {
     options.frontEnd.dataFolder = folder;
     ProgramFixture f(std::move(options));
     f.program.KeepJournal();
-    f.program.Core().OnNumberFileChosen(folder / "missing.txt");
+    f.program.Core().Handle(events::NumberFileChosen{folder / "missing.txt"});
   }
   std::fflush(stderr);
   _dup2(savedStderr, 2);

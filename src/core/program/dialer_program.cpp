@@ -6,6 +6,7 @@
 #include "core/export/results_table.h"
 #include "core/link/link_policy.h"
 #include "core/link/message_codec.h"
+#include "core/program/event_guard.h"
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
@@ -37,6 +38,40 @@ void DialerProgram::ListWithNotices::SetCellText(int row, int column, std::strin
 DialerProgram::DialerProgram(FrontEnd& frontEnd, Clock clock)
     : frontEnd_(frontEnd), clock_(std::move(clock)) {}
 
+void DialerProgram::Handle(const ProgramEvent& event) {
+  const auto diagnostic = [this](const std::string& line) {
+    frontEnd_.Diagnostic(std::u8string(line.begin(), line.end()));
+  };
+  GuardEvent([this, &event] { Dispatch(event); }, diagnostic);
+  // What a handler recorded before it threw is kept too: the rows and cells
+  // it changed stay changed on screen.
+  GuardEvent([this] { journal_->Commit(); }, diagnostic);
+}
+
+void DialerProgram::Dispatch(const ProgramEvent& event) {
+  struct Handlers {
+    DialerProgram& p;
+    void operator()(const events::WindowCreated&) { p.OnWindowCreated(); }
+    void operator()(const events::ListenSucceeded& e) { p.OnListenSucceeded(e.journals); }
+    void operator()(const events::ListenFailed& e) { p.OnListenFailed(e.port, e.reason); }
+    void operator()(const events::ClientEntered& e) { p.OnClientEntered(e.client); }
+    void operator()(const events::DataArrived& e) { p.OnDataArrived(e.client, e.bytes); }
+    void operator()(const events::ClientLeft& e) { p.OnClientLeft(e.client); }
+    void operator()(const events::Tick&) { p.OnTick(); }
+    void operator()(const events::TestDialClicked& e) { p.OnTestDialClicked(e.typedNumber); }
+    void operator()(const events::AddressListClicked&) { p.OnAddressListClicked(); }
+    void operator()(const events::StartClicked&) { p.OnStartClicked(); }
+    void operator()(const events::StopClicked&) { p.OnStopClicked(); }
+    void operator()(const events::NumberFileChosen& e) { p.OnNumberFileChosen(e.path); }
+    void operator()(const events::FilesDropped& e) { p.OnFilesDropped(e.paths); }
+    void operator()(const events::MenuChosen& e) { p.OnMenuCommand(e.command, e.row); }
+    void operator()(const events::ListKey& e) { p.OnListKey(e.key, e.selectedRow); }
+    void operator()(const events::ExportWritten& e) { p.OnExportWritten(e.outcome); }
+    void operator()(const events::Exit&) { p.OnExit(); }
+  };
+  std::visit(Handlers{*this}, event);
+}
+
 void DialerProgram::OnWindowCreated() {
   const TextList addresses = AddressesForPhone(frontEnd_.LocalAddresses());
   // A PC without an address still gets its window, with the box left empty.
@@ -64,7 +99,6 @@ void DialerProgram::OnClientEntered(std::string_view client) {
 }
 
 void DialerProgram::OnDataArrived(std::string_view client, std::string_view bytes) {
-  const JournalEvent event(journal_);
   Connection* connection = Find(client);
   const long long callEndsBefore = tracker_.CallEnds();
   std::vector<StatusCode> codes;
@@ -81,7 +115,6 @@ void DialerProgram::OnDataArrived(std::string_view client, std::string_view byte
 }
 
 void DialerProgram::OnClientLeft(std::string_view client) {
-  const JournalEvent event(journal_);
   const auto gone = std::find_if(connections_.begin(), connections_.end(),
                                  [client](const Connection& c) { return c.client == client; });
   if (gone != connections_.end()) connections_.erase(gone);
@@ -141,7 +174,6 @@ bool DialerProgram::SendDial(std::string_view number) {
 }
 
 void DialerProgram::OnTick() {
-  const JournalEvent event(journal_);
   const BatchDialer::TickResult result =
       dialer_.Tick(tracker_.CallEnds(), list_, [this](std::string_view number) {
         if (!SendDial(number)) return false;
@@ -190,7 +222,6 @@ void DialerProgram::OnStartClicked() { SetTimerPeriod(tickPeriod_); }
 void DialerProgram::OnStopClicked() { SetTimerPeriod(0); }
 
 void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
-  const JournalEvent event(journal_);
   lastChosenFile_ = path;
   const int first = rows_.RowCount();
   ImportFile(path);
@@ -234,7 +265,6 @@ int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
   // Each file in the order the system lists them, each with serials from 1;
   // one check of them all after the last.
-  const JournalEvent event(journal_);
   const int first = rows_.RowCount();
   for (const std::filesystem::path& path : paths) ImportFile(path);
   CheckImported(first);
@@ -264,7 +294,6 @@ void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
 }
 
 void DialerProgram::OnMarkChosen(int selectedRow) {
-  const JournalEvent event(journal_);
   list_.SetCellText(selectedRow, MarkColumn, texts::kRowMark);
 }
 
@@ -273,7 +302,6 @@ void DialerProgram::OnCopyChosen(int selectedRow) {
 }
 
 void DialerProgram::OnStartHereChosen(int row) {
-  const JournalEvent event(journal_);
   if (!dialer_.StartFrom(row, tracker_.CallEnds(), list_)) return;
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};

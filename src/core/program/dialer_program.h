@@ -21,6 +21,7 @@
 #include "core/numbers/row_store.h"
 #include "core/numbers/row_times.h"
 #include "core/program/front_end.h"
+#include "core/program/program_event.h"
 #include "core/program/window_design.h"
 #include "core/text/text.h"
 #include "core/work/background_work.h"
@@ -40,6 +41,54 @@ class DialerProgram {
   DialerProgram(const DialerProgram&) = delete;
   DialerProgram& operator=(const DialerProgram&) = delete;
 
+  // The one door for every event: the handler of its kind runs, an
+  // exception it throws ends only that handler (a line for support; a failed
+  // allocation is the fatal error), and whatever the event recorded reaches
+  // the journal as one transaction before anything else is handled, so that
+  // a killed program loses at most the event in hand. Events that come while
+  // a box of this one is open enter here again, each its own transaction.
+  void Handle(const ProgramEvent& event);
+
+  // The program's two list files in the data folder; empty without one.
+  std::filesystem::path LabelsFile();
+  std::filesystem::path DoNotCallFile();
+
+  // Where 导出结果 writes its files; without one the command does nothing.
+  void UseResultsWriter(ResultsWriter& writer) { resultsWriter_ = &writer; }
+  // What runs work off the event thread. Without it an export does nothing
+  // and a large import's lines are found after the journal has its text.
+  void UseBackgroundWork(BackgroundWork& work) { work_ = &work; }
+  // An export's file is being written now.
+  bool Exporting() const { return exporting_; }
+
+  // What the front ends show and the tests look at.
+  const RowStore& Rows() const { return rows_; }
+  const RowTimes& Times() const { return times_; }
+  const OutcomeLabels& Labels() const { return labels_; }
+  // The label of the 重拨 pass under way; empty for none.
+  const Text& Pass() const { return dialer_.Pass(); }
+  const Text& StatusText() const { return tracker_.Label(); }
+  const Text& PhoneClient() const { return phoneClient_; }
+  const Text& StatusBefore() const { return tracker_.StatusBefore(); }
+  const Text& StatusAfter() const { return tracker_.StatusAfter(); }
+  bool BatchStarted() const { return dialer_.BatchStarted(); }
+  std::int32_t RowCursor() const { return dialer_.RowCursor(); }
+  long long CallEnds() const { return tracker_.CallEnds(); }
+  int TimerPeriod() const { return timerPeriod_; }
+  // A test seam: the batch ticks at this period instead of kTickPeriodMs, so
+  // that a test of "nothing happens for a few ticks" waits milliseconds. Set
+  // before the batch starts; the program itself never calls it.
+  void SetTickPeriodForTests(int milliseconds) { tickPeriod_ = milliseconds; }
+  // The file the open dialog gave last (empty before), which it starts at.
+  const std::filesystem::path& LastChosenFile() const { return lastChosenFile_; }
+  // The folder of the file imported last, through the dialog or a drop.
+  const std::filesystem::path& ImportFolder() const { return importFolder_; }
+  // Connections open now, oldest first.
+  std::vector<Text> OpenConnections() const;
+
+ private:
+  // The handlers behind the door, one per event kind.
+  void Dispatch(const ProgramEvent& event);
   // The window exists (still hidden): 编辑框_IP gets the first address, and
   // the outcome labels are read from 标注.txt (made with the defaults when
   // missing).
@@ -85,10 +134,6 @@ class DialerProgram {
   // gets that outcome label, or is cleared for 0.
   void OnListKey(char key, int selectedRow);
 
-  // The program's two list files in the data folder; empty without one.
-  std::filesystem::path LabelsFile();
-  std::filesystem::path DoNotCallFile();
-
   // The phone link listens: this copy is the one running, so it offers an
   // earlier session's unfinished list and keeps a journal of its own. A copy
   // that cannot listen never calls it.
@@ -97,43 +142,10 @@ class DialerProgram {
   // the reason the system gave. The window stays usable without phones.
   void OnListenFailed(std::uint16_t port, std::string_view reason);
 
-  // Where 导出结果 writes its files; without one the command does nothing.
-  void UseResultsWriter(ResultsWriter& writer) { resultsWriter_ = &writer; }
-  // What runs work off the event thread. Without it an export does nothing
-  // and a large import's lines are found after the journal has its text.
-  void UseBackgroundWork(BackgroundWork& work) { work_ = &work; }
-  // An export's file is being written now.
-  bool Exporting() const { return exporting_; }
-
   // The exit step of a normal end.
   void OnExit();
+  void OnExportWritten(const ExportOutcome& outcome);
 
-  // What the front ends show and the tests look at.
-  const RowStore& Rows() const { return rows_; }
-  const RowTimes& Times() const { return times_; }
-  const OutcomeLabels& Labels() const { return labels_; }
-  // The label of the 重拨 pass under way; empty for none.
-  const Text& Pass() const { return dialer_.Pass(); }
-  const Text& StatusText() const { return tracker_.Label(); }
-  const Text& PhoneClient() const { return phoneClient_; }
-  const Text& StatusBefore() const { return tracker_.StatusBefore(); }
-  const Text& StatusAfter() const { return tracker_.StatusAfter(); }
-  bool BatchStarted() const { return dialer_.BatchStarted(); }
-  std::int32_t RowCursor() const { return dialer_.RowCursor(); }
-  long long CallEnds() const { return tracker_.CallEnds(); }
-  int TimerPeriod() const { return timerPeriod_; }
-  // A test seam: the batch ticks at this period instead of kTickPeriodMs, so
-  // that a test of "nothing happens for a few ticks" waits milliseconds. Set
-  // before the batch starts; the program itself never calls it.
-  void SetTickPeriodForTests(int milliseconds) { tickPeriod_ = milliseconds; }
-  // The file the open dialog gave last (empty before), which it starts at.
-  const std::filesystem::path& LastChosenFile() const { return lastChosenFile_; }
-  // The folder of the file imported last, through the dialog or a drop.
-  const std::filesystem::path& ImportFolder() const { return importFolder_; }
-  // Connections open now, oldest first.
-  std::vector<Text> OpenConnections() const;
-
- private:
   struct Connection {
     Text client;
     ReportStream reports;
@@ -168,20 +180,6 @@ class DialerProgram {
    private:
     RowStore& rows_;
     FrontEnd& frontEnd_;
-    SessionJournal*& journal_;
-  };
-
-  // Whatever one event records reaches the journal as one transaction, at the
-  // event's end: before the program handles anything else, so that a killed
-  // program loses at most the event in hand.
-  class JournalEvent {
-   public:
-    explicit JournalEvent(SessionJournal*& journal) : journal_(journal) {}
-    ~JournalEvent() { journal_->Commit(); }
-    JournalEvent(const JournalEvent&) = delete;
-    JournalEvent& operator=(const JournalEvent&) = delete;
-
-   private:
     SessionJournal*& journal_;
   };
 
@@ -221,7 +219,6 @@ class DialerProgram {
   EarlierList SummariseEarlier(const BatchPlace& place) const;
   Text EarlierListText(const EarlierList& list) const;
   void ForgetEarlier();
-  void OnExportWritten(const ExportOutcome& outcome);
 
   FrontEnd& frontEnd_;
   Clock clock_;

@@ -54,10 +54,10 @@ void DialerProgram::OnExportChosen() {
   // What is on screen now is what gets written, whatever the batch does
   // while the dialog is open.
   auto snapshot = std::make_shared<const ResultsSnapshot>(rows_, times_);
-  const auto decodePairs = [this](std::string_view pairs) {
-    return frontEnd_.GbkPairsToUtf16(pairs);
-  };
-  const auto localTime = [this](std::int64_t seconds) { return frontEnd_.LocalTime(seconds); };
+  // The worker converts with functions of its own, never through the front end.
+  const WorkerConversions conversions = frontEnd_.ConversionsForWorkers();
+  const auto decodePairs = conversions.decodePairs;
+  const auto localTime = conversions.localTime;
   const std::string name = GbkToUtf8(ExportFileName(clock_(), localTime), decodePairs);
   SaveFileRequest request;
   request.startFolder = importFolder_;
@@ -77,7 +77,17 @@ void DialerProgram::OnExportChosen() {
         const ResultsTable table(snapshot, decodePairs, localTime);
         return writer.Write(table, path, format, stop);
       },
-      [this](const ExportOutcome& outcome) { OnExportWritten(outcome); });
+      [this](WorkOutcome<ExportOutcome> done) {
+        ExportOutcome outcome;
+        if (done.result) {
+          outcome = std::move(*done.result);
+        } else {
+          // A writer that threw wrote no file the user can trust.
+          outcome.failure = ExportFailure::Other;
+          outcome.detail = done.error;
+        }
+        Handle(events::ExportWritten{outcome});
+      });
 }
 
 void DialerProgram::OnExportWritten(const ExportOutcome& outcome) {

@@ -132,7 +132,6 @@ void DialerProgram::ForgetEarlier() {
 }
 
 void DialerProgram::OnListenSucceeded(JournalStore& journals) {
-  const JournalEvent event(journal_);
   while (std::optional<JournalContents> contents = journals.TakeEarlier()) {
     std::string why;
     if (!LoadEarlier(*contents, why)) {

@@ -62,12 +62,10 @@ void DialerProgram::LoadLabels() {
 void DialerProgram::OnListKey(char key, int selectedRow) {
   const int label = LabelOfListKey(key);
   if (label < 0) return;
-  const JournalEvent event(journal_);
   list_.SetCellText(selectedRow, MarkColumn, label == 0 ? std::string_view() : labels_.Of(label));
 }
 
 void DialerProgram::OnRedialLabelChosen(int row) {
-  const JournalEvent event(journal_);
   if (!dialer_.StartPass(row, tracker_.CallEnds(), list_)) return;
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};
@@ -81,7 +79,6 @@ void DialerProgram::OnDoNotCallChosen(int row) {
   const Text number = rows_.CellText(row, NumberColumn);
   const std::uint64_t key = NumberKey(number);
   if (key == 0) return;
-  const JournalEvent event(journal_);
   const std::filesystem::path path = DoNotCallFile();
   const TextListFile file = ReadListFile(frontEnd_, path);
   if (path.empty() || (!DoNotCallList::FromLines(file.lines).Holds(number) &&

@@ -20,7 +20,7 @@ class ExitStep {
   ExitStep& operator=(const ExitStep&) = delete;
   ~ExitStep() {
     if (std::uncaught_exceptions() > exceptionsAtStart_) return;
-    program_.OnExit();
+    program_.Handle(events::Exit{});
     if (afterwards_) afterwards_();
   }
 

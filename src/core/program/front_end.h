@@ -30,6 +30,16 @@ struct SaveFileRequest {
   std::vector<FileFilter> filters;
 };
 
+// The platform's conversions as plain functions that hold nothing of the
+// front end: what a worker converts with (an export's texts and times), so
+// that no thread but the event thread ever calls the front end.
+struct WorkerConversions {
+  // Whole two-byte GBK characters to UTF-16, as GbkPairsToUtf16.
+  std::function<std::u16string(std::string_view)> decodePairs;
+  // As LocalTime.
+  std::function<std::optional<std::tm>(std::int64_t)> localTime;
+};
+
 // What the host gives that has nothing to do with the window.
 class PlatformServices {
  public:
@@ -43,8 +53,10 @@ class PlatformServices {
   // UTF-16 code units to GBK, "?" for what GBK cannot hold.
   virtual Text Utf16ToGbk(std::u16string_view units) = 0;
   // Whole two-byte GBK characters to UTF-16, U+FFFD for each one GBK leaves
-  // undefined. Safe to call from any thread: an export decodes on its own.
+  // undefined.
   virtual std::u16string GbkPairsToUtf16(std::string_view pairs) = 0;
+  // The same conversions for a worker to take along.
+  virtual WorkerConversions ConversionsForWorkers() = 0;
 
   // The file opened for reading; null when it cannot be. Only the platform
   // knows how a path names a file.
@@ -53,7 +65,6 @@ class PlatformServices {
   // cannot be: the program's own list files in its data folder.
   virtual FileHandle OpenForAppending(const std::filesystem::path& path) = 0;
   // The PC's local time at that moment; nothing when the system cannot tell.
-  // Safe to call from any thread: an export writes its times on its own.
   virtual std::optional<std::tm> LocalTime(std::int64_t secondsSince1970) = 0;
 
   // The user's own folder for the program's files, made when missing; empty

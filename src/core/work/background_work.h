@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -22,6 +23,13 @@
 #include "core/program/front_end.h"
 
 namespace dialer {
+
+// What a piece of work handed back: its result, or why it threw.
+template <typename Result>
+struct WorkOutcome {
+  std::optional<Result> result;
+  std::string error;  // what the exception said; empty when there is a result
+};
 
 class BackgroundWork {
  public:
@@ -42,9 +50,10 @@ class BackgroundWork {
   // on the caller, at once.
   void Post(Task task, Clock::duration delay = Clock::duration::zero());
 
-  // Runs `work` on a worker and hands its result to `done` on the event
-  // thread; what `work` throws is thrown there instead. Nothing comes back
-  // once a stop was requested.
+  // Runs `work` on a worker and hands how it went to `done` on the event
+  // thread: its result, or why it threw. `done` always runs (but for the
+  // end of the program), so that whatever waits on the work is freed even
+  // when the work failed. Nothing comes back once a stop was requested.
   template <typename Work, typename Done>
   void PostThen(Work work, Done done);
 
@@ -86,17 +95,18 @@ template <typename Work, typename Done>
 void BackgroundWork::PostThen(Work work, Done done) {
   using Result = std::invoke_result_t<Work&, std::stop_token>;
   Post([this, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
-    std::exception_ptr error;
-    std::optional<Result> result;
+    WorkOutcome<Result> outcome;
     try {
-      result.emplace(work(stop));
+      outcome.result.emplace(work(stop));
+    } catch (const std::exception& error) {
+      outcome.error = error.what();
+      if (outcome.error.empty()) outcome.error = "unknown error";
     } catch (...) {
-      error = std::current_exception();
+      outcome.error = "unknown error";
     }
     if (stop.stop_requested()) return;
-    HandBack([done = std::move(done), result = std::move(result), error]() mutable {
-      if (error) std::rethrow_exception(error);
-      done(std::move(*result));
+    HandBack([done = std::move(done), outcome = std::move(outcome)]() mutable {
+      done(std::move(outcome));
     });
   });
 }

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/program/event_guard.h"
 #include "qt/diagnostics.h"
 #include "qt/gbk_codec.h"
 
@@ -13,14 +12,6 @@ namespace {
 
 std::string_view View(const QByteArray& bytes) {
   return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// A handler's call into the core ends here when it throws, not in the
-// toolkit's code above it (a socket's, a timer's), which would be left half
-// way through and never call again.
-template <typename Work>
-void Guarded(Work&& work) {
-  GuardEvent(std::forward<Work>(work), WriteDiagnostic);
 }
 
 }  // namespace
@@ -42,9 +33,7 @@ QtProgram::QtProgram(QtProgramOptions options)
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
   if (!server_.Listen(options.port))
-    Guarded([this, &options] {
-      core_.OnListenFailed(options.port, QStringToGbk(server_.ListenError()));
-    });
+    core_.Handle(events::ListenFailed{options.port, QStringToGbk(server_.ListenError())});
 }
 
 void QtProgram::ConnectEvents() {
@@ -53,31 +42,31 @@ void QtProgram::ConnectEvents() {
   DialerProgram* core = &core_;
   QObject::connect(
       server, &PhoneLinkServer::ClientEntered, window,
-      [core](const QByteArray& client) { Guarded([&] { core->OnClientEntered(View(client)); }); });
+      [core](const QByteArray& client) { core->Handle(events::ClientEntered{View(client)}); });
   QObject::connect(server, &PhoneLinkServer::DataArrived, window,
                    [core](const QByteArray& client, const QByteArray& bytes) {
-                     Guarded([&] { core->OnDataArrived(View(client), View(bytes)); });
+                     core->Handle(events::DataArrived{View(client), View(bytes)});
                    });
   QObject::connect(server, &PhoneLinkServer::ClientLeft, window, [core](const QByteArray& client) {
-    Guarded([&] { core->OnClientLeft(View(client)); });
+    core->Handle(events::ClientLeft{View(client)});
   });
   QObject::connect(window->timer, &QTimer::timeout, window,
-                   [core] { Guarded([core] { core->OnTick(); }); });
+                   [core] { core->Handle(events::Tick{}); });
   QLineEdit* numberEdit = window->numberEdit;
   QObject::connect(window->testDialButton, &QPushButton::clicked, window, [core, numberEdit] {
-    Guarded([&] { core->OnTestDialClicked(QStringToGbk(numberEdit->text())); });
+    core->Handle(events::TestDialClicked{QStringToGbk(numberEdit->text())});
   });
   QObject::connect(window->addressListButton, &QPushButton::clicked, window,
-                   [core] { Guarded([core] { core->OnAddressListClicked(); }); });
+                   [core] { core->Handle(events::AddressListClicked{}); });
   QObject::connect(window->startButton, &QPushButton::clicked, window,
-                   [core] { Guarded([core] { core->OnStartClicked(); }); });
+                   [core] { core->Handle(events::StartClicked{}); });
   QObject::connect(window->stopButton, &QPushButton::clicked, window,
-                   [core] { Guarded([core] { core->OnStopClicked(); }); });
+                   [core] { core->Handle(events::StopClicked{}); });
 }
 
 void QtProgram::RunCreatedHandler() {
   numbers_.RegisterDropTarget();
-  Guarded([this] { core_.OnWindowCreated(); });
+  core_.Handle(events::WindowCreated{});
 }
 
 }  // namespace dialer
@@ -89,7 +78,7 @@ void QtProgram::KeepJournal() {
   journals_ = std::make_unique<SqliteJournalStore>(
       frontEnd_.DataFolder(), [this](std::u8string_view line) { frontEnd_.Diagnostic(line); },
       work_);
-  Guarded([this] { core_.OnListenSucceeded(*journals_); });
+  core_.Handle(events::ListenSucceeded{*journals_});
 }
 
 }  // namespace dialer

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/program/event_guard.h"
 #include "win32/gbk_codec.h"
 #include "win32/shell_services.h"
 
@@ -26,11 +25,11 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
   if (!window_.Create(core_.Rows(), *this, *this, link))
     throw std::runtime_error("the window cannot be made");
   if (const PhoneLinkServer* server = window_.Server(); !server->IsListening())
-    Guarded([this, &link, server] { core_.OnListenFailed(link.port, server->ListenError()); });
+    core_.Handle(events::ListenFailed{link.port, server->ListenError()});
   // The created handler: files dropped anywhere on the window, its controls
   // included, arrive here; then the program fills 编辑框_IP.
   AcceptDroppedFiles(window_.Handle(), true);
-  Guarded([this] { core_.OnWindowCreated(); });
+  core_.Handle(events::WindowCreated{});
 }
 
 bool Win32Program::IsListening() {
@@ -42,70 +41,62 @@ void Win32Program::KeepJournal() {
   journals_ = std::make_unique<SqliteJournalStore>(
       frontEnd_.DataFolder(), [this](std::u8string_view line) { frontEnd_.Diagnostic(line); },
       work_);
-  Guarded([this] { core_.OnListenSucceeded(*journals_); });
+  core_.Handle(events::ListenSucceeded{*journals_});
 }
 
 void Win32Program::Post(std::function<void()> work) { frontEnd_.RunOnEventThread(std::move(work)); }
 
-// No exception may leave the window procedure: each handler's call into the
-// core ends here when it throws.
-template <typename Work>
-void Win32Program::Guarded(Work&& work) {
-  GuardEvent(std::forward<Work>(work), [this](std::string_view line) { diagnostics_.Write(line); });
-}
-
 void Win32Program::OnButton(ControlRole button) {
-  Guarded([this, button] {
-    switch (button) {
-      case ControlRole::TestDialButton:
-        core_.OnTestDialClicked(WideToGbk(window_.ControlText(ControlRole::NumberEdit)));
-        return;
-      case ControlRole::AddressListButton:
-        core_.OnAddressListClicked();
-        return;
-      case ControlRole::ImportButton:
-        commands_.ImportThroughDialog();
-        return;
-      case ControlRole::StartButton:
-        core_.OnStartClicked();
-        return;
-      case ControlRole::StopButton:
-        core_.OnStopClicked();
-        return;
-      default:
-        return;
-    }
-  });
+  switch (button) {
+    case ControlRole::TestDialButton:
+      core_.Handle(
+          events::TestDialClicked{WideToGbk(window_.ControlText(ControlRole::NumberEdit))});
+      return;
+    case ControlRole::AddressListButton:
+      core_.Handle(events::AddressListClicked{});
+      return;
+    case ControlRole::ImportButton:
+      commands_.ImportThroughDialog();
+      return;
+    case ControlRole::StartButton:
+      core_.Handle(events::StartClicked{});
+      return;
+    case ControlRole::StopButton:
+      core_.Handle(events::StopClicked{});
+      return;
+    default:
+      return;
+  }
 }
 
 void Win32Program::OnTick() {
-  Guarded([this] { core_.OnTick(); });
+  core_.Handle(events::Tick{});
 }
 
 void Win32Program::OnMenuItem(std::size_t item) {
-  Guarded([this, item] { commands_.RunMenuItem(item); });
+  commands_.RunMenuItem(item);
 }
 
 void Win32Program::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
-  Guarded([this, &paths] { commands_.ImportDropped(paths); });
+  commands_.ImportDropped(paths);
 }
 
 int Win32Program::ShowListMenu(bool onRow) { return commands_.ShowMenu(onRow); }
 
 void Win32Program::OnListKey(char key) {
-  Guarded([this, key] { commands_.TypeKey(key); });
+  commands_.TypeKey(key);
 }
 
 void Win32Program::ClientEntered(std::string_view client) {
-  Guarded([this, client] { core_.OnClientEntered(client); });
+  core_.Handle(events::ClientEntered{client});
 }
 
 void Win32Program::DataArrived(std::string_view client, std::string_view bytes) {
-  Guarded([this, client, bytes] { core_.OnDataArrived(client, bytes); });
+  core_.Handle(events::DataArrived{client, bytes});
 }
 
 void Win32Program::ClientLeft(std::string_view client) {
-  Guarded([this, client] { core_.OnClientLeft(client); });
+  core_.Handle(events::ClientLeft{client});
 }
 
 }  // namespace dialer::win32

@@ -68,9 +68,6 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   void DataArrived(std::string_view client, std::string_view bytes) override;
   void ClientLeft(std::string_view client) override;
 
-  template <typename Work>
-  void Guarded(Work&& work);
-
   const Diagnostics& diagnostics_;
   MessageBoxes boxes_;
   ShellServices shell_;
