@@ -250,7 +250,10 @@ void NumberListController::ShowPopup(const QPoint& screenPosition, bool onRow) {
     // The command runs once the press that opened the menu has selected its row.
     const MenuCommand command = items[i].command;
     QMetaObject::invokeMethod(
-        this, [this, command] { program_.Handle(events::MenuChosen{command, SelectedRow()}); },
+        this,
+        [this, command] {
+          program_.Handle(events::MenuChosen{command, SelectedRow()});
+        },
         Qt::QueuedConnection);
   }
 }

@@ -12,9 +12,7 @@
 namespace dialer::win32 {
 namespace {
 
-std::u16string DecodeGbkPairs(std::string_view pairs) {
-  return GbkPairsToUnits(pairs);
-}
+std::u16string DecodeGbkPairs(std::string_view pairs) { return GbkPairsToUnits(pairs); }
 
 std::optional<std::tm> LocalTimeAt(std::int64_t secondsSince1970) {
   const auto when = static_cast<std::time_t>(secondsSince1970);
@@ -22,7 +20,6 @@ std::optional<std::tm> LocalTimeAt(std::int64_t secondsSince1970) {
   if (localtime_s(&local, &when) != 0) return std::nullopt;
   return local;
 }
-
 
 std::wstring Ascii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
 
@@ -84,7 +81,9 @@ std::filesystem::path Win32FrontEnd::RunSaveDialog(const SaveFileRequest& reques
   return chosen;
 }
 
-std::u16string Win32FrontEnd::GbkPairsToUtf16(std::string_view pairs) { return DecodeGbkPairs(pairs); }
+std::u16string Win32FrontEnd::GbkPairsToUtf16(std::string_view pairs) {
+  return DecodeGbkPairs(pairs);
+}
 
 WorkerConversions Win32FrontEnd::ConversionsForWorkers() { return {DecodeGbkPairs, LocalTimeAt}; }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,9 +61,12 @@ class FakeFrontEnd : public FrontEnd {
   std::function<void()> whileSaveDialogOpen;
   std::filesystem::path dataFolder;
   std::vector<int> selectedRows;  // every SelectRow, in order
+  // The name of the call that throws (as a failing platform call would), once.
+  std::string throwIn;
 
   MessageResult ShowMessage(std::string_view text, MessageButtons buttons,
                             std::string_view title) override {
+    Trip("ShowMessage");
     boxes.push_back(Box{Text(text), buttons, Text(title)});
     openBoxTexts.emplace_back(text);
     mostBoxesOpen = std::max(mostBoxesOpen, static_cast<int>(openBoxTexts.size()));
@@ -79,13 +83,21 @@ class FakeFrontEnd : public FrontEnd {
     openBoxTexts.back() = text;
     return true;
   }
-  void SetStatusText(std::string_view text) override { status = text; }
-  void SetAddressText(std::string_view text) override { address = text; }
+  void SetStatusText(std::string_view text) override {
+    Trip("SetStatusText");
+    status = text;
+  }
+  void SetAddressText(std::string_view text) override {
+    Trip("SetAddressText");
+    address = text;
+  }
   void SetTimerPeriod(int milliseconds) override {
+    Trip("SetTimerPeriod");
     timerPeriod = milliseconds;
     if (milliseconds > 0) ++timerStarts;
   }
   bool SendToClient(std::string_view client, std::string_view bytes) override {
+    Trip("SendToClient");
     for (const Text& accepting : acceptingClients) {
       if (accepting == client) {
         sentTo[Text(client)].emplace_back(bytes);
@@ -95,9 +107,16 @@ class FakeFrontEnd : public FrontEnd {
     }
     return false;
   }
-  void RowsAppended(int, int count) override { rowsAppended += count; }
-  void CellChanged(int row, int column) override { changedCells.emplace_back(row, column); }
+  void RowsAppended(int, int count) override {
+    Trip("RowsAppended");
+    rowsAppended += count;
+  }
+  void CellChanged(int row, int column) override {
+    Trip("CellChanged");
+    changedCells.emplace_back(row, column);
+  }
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override {
+    Trip("ChooseSaveFile");
     saveRequests.push_back(request);
     if (whileSaveDialogOpen) std::exchange(whileSaveDialogOpen, nullptr)();
     return saveAnswer;
@@ -116,7 +135,10 @@ class FakeFrontEnd : public FrontEnd {
     if (row < firstVisibleRow) firstVisibleRow = row;
     if (row >= firstVisibleRow + visibleRows) firstVisibleRow = row - visibleRows + 1;
   }
-  void SetClipboardText(std::string_view text) override { clipboard.emplace_back(text); }
+  void SetClipboardText(std::string_view text) override {
+    Trip("SetClipboardText");
+    clipboard.emplace_back(text);
+  }
   TextList LocalAddresses() override { return addresses; }
   // ASCII only; anything else becomes "?".
   Text Utf16ToGbk(std::u16string_view units) override {
@@ -125,7 +147,9 @@ class FakeFrontEnd : public FrontEnd {
     return text;
   }
   // The pairs of the characters the tests use (header captions among them); U+FFFD for any other.
-  std::u16string GbkPairsToUtf16(std::string_view pairs) override { return DecodeKnownPairs(pairs); }
+  std::u16string GbkPairsToUtf16(std::string_view pairs) override {
+    return DecodeKnownPairs(pairs);
+  }
   static std::u16string DecodeKnownPairs(std::string_view pairs) {
     static const std::map<std::string, char16_t> kKnown = {
         {"\xD0\xF2", u'\u5E8F'}, {"\xBA\xC5", u'\u53F7'}, {"\xB5\xE7", u'\u7535'},
@@ -150,6 +174,7 @@ class FakeFrontEnd : public FrontEnd {
             [](std::int64_t seconds) { return test::LocalTime(seconds); }};
   }
   FileHandle OpenForReading(const std::filesystem::path& path) override {
+    Trip("OpenForReading");
     return test::OpenForReading(path);
   }
   FileHandle OpenForAppending(const std::filesystem::path& path) override {
@@ -192,6 +217,13 @@ class FakeFrontEnd : public FrontEnd {
   void Refuse(std::string_view client) { std::erase(acceptingClients, Text(client)); }
 
  private:
+  void Trip(const char* call) {
+    if (throwIn == call) {
+      throwIn.clear();
+      throw std::runtime_error(std::string(call) + " failed");
+    }
+  }
+
   std::mutex tasksMutex_;
   std::condition_variable tasksPosted_;
   std::deque<std::function<void()>> tasks_;

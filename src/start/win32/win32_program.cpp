@@ -69,13 +69,9 @@ void Win32Program::OnButton(ControlRole button) {
   }
 }
 
-void Win32Program::OnTick() {
-  core_.Handle(events::Tick{});
-}
+void Win32Program::OnTick() { core_.Handle(events::Tick{}); }
 
-void Win32Program::OnMenuItem(std::size_t item) {
-  commands_.RunMenuItem(item);
-}
+void Win32Program::OnMenuItem(std::size_t item) { commands_.RunMenuItem(item); }
 
 void Win32Program::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
   commands_.ImportDropped(paths);
@@ -83,9 +79,7 @@ void Win32Program::OnFilesDropped(const std::vector<std::filesystem::path>& path
 
 int Win32Program::ShowListMenu(bool onRow) { return commands_.ShowMenu(onRow); }
 
-void Win32Program::OnListKey(char key) {
-  commands_.TypeKey(key);
-}
+void Win32Program::OnListKey(char key) { commands_.TypeKey(key); }
 
 void Win32Program::ClientEntered(std::string_view client) {
   core_.Handle(events::ClientEntered{client});
@@ -95,8 +89,6 @@ void Win32Program::DataArrived(std::string_view client, std::string_view bytes) 
   core_.Handle(events::DataArrived{client, bytes});
 }
 
-void Win32Program::ClientLeft(std::string_view client) {
-  core_.Handle(events::ClientLeft{client});
-}
+void Win32Program::ClientLeft(std::string_view client) { core_.Handle(events::ClientLeft{client}); }
 
 }  // namespace dialer::win32

@@ -1,0 +1,185 @@
+// Every kind of event through the program's one door: whatever an event
+// records is one transaction, committed before the next event; and a handler
+// that throws is written down for support while the program goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "common/fake_front_end.h"
+#include "common/recording_journal.h"
+#include "common/temp_dir.h"
+#include "core/export/results_writer.h"
+#include "core/link/message_codec.h"
+#include "core/program/dialer_program.h"
+
+namespace dialer {
+namespace event_door_test {
+
+// A program with its journal, a phone "A" and three rows, started.
+struct Door {
+  test::TempDir dir;
+  test::FakeFrontEnd front;
+  test::FakeJournalStore journals;
+  DialerProgram program{front};
+  ExportOutcome failedExport{ExportFailure::DiskFull, "disk full"};
+
+  Door() {
+    front.dataFolder = dir.Path();
+    program.Handle(events::ListenSucceeded{journals});
+    front.Accept("A");
+    program.Handle(events::ClientEntered{"A"});
+    program.Handle(events::NumberFileChosen{dir.Write("n.txt", "111\r\n222\r\n333\r\n")});
+    program.Handle(events::StartClicked{});
+    front.boxes.clear();
+  }
+  void Dial() { program.Handle(events::Tick{}); }
+};
+
+struct Case {
+  const char* name;
+  std::function<void(Door&)> before;
+  std::function<ProgramEvent(Door&)> event;
+  int transactions;     // what the event commits
+  const char* throwIn;  // a platform call the handler makes; empty: none to fail
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const auto kNothing = [](Door&) {};
+
+const Case kCases[] = {
+    {"WindowCreated", kNothing, [](Door&) { return events::WindowCreated{}; }, 0, "SetAddressText"},
+    {"ListenSucceededAgain", kNothing, [](Door& d) { return events::ListenSucceeded{d.journals}; },
+     0, ""},
+    {"ListenFailed", kNothing,
+     [](Door&) {
+       return events::ListenFailed{12345, "in use"};
+     },
+     0, ""},
+    {"ClientEntered", kNothing, [](Door&) { return events::ClientEntered{"B"}; }, 0, "ShowMessage"},
+    {"DataArrivedEndsACall", [](Door& d) { d.Dial(); },
+     [](Door&) {
+       return events::DataArrived{"A", "BCDH;ZZTH;DHGD;"};
+     },
+     1, "SetStatusText"},
+    {"ClientLeftOwesItsDial", [](Door& d) { d.Dial(); },
+     [](Door&) { return events::ClientLeft{"A"}; }, 0, "ShowMessage"},
+    {"TickDials", kNothing, [](Door&) { return events::Tick{}; }, 1, "SendToClient"},
+    {"TestDial", kNothing, [](Door&) { return events::TestDialClicked{"123"}; }, 0, "SendToClient"},
+    {"AddressList", kNothing, [](Door&) { return events::AddressListClicked{}; }, 0, "ShowMessage"},
+    {"Start", [](Door& d) { d.program.Handle(events::StopClicked{}); },
+     [](Door&) { return events::StartClicked{}; }, 0, "SetTimerPeriod"},
+    {"Stop", kNothing, [](Door&) { return events::StopClicked{}; }, 0, "SetTimerPeriod"},
+    {"FileChosen", kNothing,
+     [](Door& d) { return events::NumberFileChosen{d.dir.Write("m.txt", "444\r\n")}; }, 1,
+     "OpenForReading"},
+    {"FilesDropped", kNothing,
+     [](Door& d) {
+       return events::FilesDropped{{d.dir.Write("p.txt", "555"), d.dir.Write("q.txt", "666")}};
+     },
+     1, "OpenForReading"},
+    {"Mark", kNothing,
+     [](Door&) {
+       return events::MenuChosen{MenuCommand::Mark, 0};
+     },
+     1, "CellChanged"},
+    {"Copy", kNothing,
+     [](Door&) {
+       return events::MenuChosen{MenuCommand::Copy, 0};
+     },
+     0, "SetClipboardText"},
+    {"StartHere", kNothing,
+     [](Door&) {
+       return events::MenuChosen{MenuCommand::StartHere, 2};
+     },
+     1, ""},
+    {"ExportWithoutWriter", kNothing,
+     [](Door&) {
+       return events::MenuChosen{MenuCommand::Export, -1};
+     },
+     0, ""},
+    {"RedialLabel",
+     [](Door& d) {
+       d.program.Handle(events::ListKey{'3', 1});
+       d.program.Handle(events::ListKey{'3', 2});
+     },
+     [](Door&) {
+       return events::MenuChosen{MenuCommand::RedialLabel, 1};
+     },
+     1, ""},
+    {"DoNotCall", kNothing,
+     [](Door&) {
+       return events::MenuChosen{MenuCommand::DoNotCall, 0};
+     },
+     1, "CellChanged"},
+    {"ListKey", kNothing,
+     [](Door&) {
+       return events::ListKey{'3', 0};
+     },
+     1, "CellChanged"},
+    {"ExportFailed", kNothing, [](Door& d) { return events::ExportWritten{d.failedExport}; }, 0,
+     "ShowMessage"},
+    {"Exit", kNothing, [](Door&) { return events::Exit{}; }, 0, ""},
+};
+
+class EventDoorTest : public testing::TestWithParam<Case> {};
+
+TEST_P(EventDoorTest, AnEventIsOneTransaction) {
+  Door d;
+  GetParam().before(d);
+  const int before = d.journals.session.transactions;
+  d.program.Handle(GetParam().event(d));
+  EXPECT_EQ(d.journals.session.uncommitted, 0);
+  EXPECT_EQ(d.journals.session.transactions - before, GetParam().transactions);
+  for (const std::string& line : d.front.diagnostics)
+    EXPECT_EQ(line.find("unexpected error"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, EventDoorTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& param) {
+                           return param.param.name;
+                         });
+
+// Each kind whose handler makes a platform call has that call fail.
+TEST(EventDoor, AHandlerThatThrowsIsLoggedAndTheProgramGoesOn) {
+  for (const Case& c : kCases) {
+    if (*c.throwIn == '\0') continue;
+    SCOPED_TRACE(c.name);
+    Door d;
+    c.before(d);
+    d.front.throwIn = c.throwIn;
+    d.program.Handle(c.event(d));
+    EXPECT_TRUE(d.front.throwIn.empty()) << "the handler never made the call";
+    const std::string expected =
+        std::string("unexpected error in a handler: ") + c.throwIn + " failed";
+    EXPECT_NE(std::find(d.front.diagnostics.begin(), d.front.diagnostics.end(), expected),
+              d.front.diagnostics.end());
+    // What it recorded before it threw is committed with its event.
+    EXPECT_EQ(d.journals.session.uncommitted, 0);
+    // The program goes on: the next events are handled as ever.
+    d.front.Accept("C");
+    d.program.Handle(events::ClientEntered{"C"});
+    d.program.Handle(events::TestDialClicked{"999"});
+    ASSERT_FALSE(d.front.sentTo["C"].empty());
+    EXPECT_EQ(d.front.sentTo["C"].back(), DialCommand("999"));
+  }
+}
+
+// Every kind of event has a case above: a new kind added to the door without
+// one fails here.
+TEST(EventDoor, EveryKindHasACase) {
+  std::vector<bool> seen(std::variant_size_v<ProgramEvent>, false);
+  for (const Case& c : kCases) {
+    Door d;
+    c.before(d);
+    seen[c.event(d).index()] = true;
+  }
+  for (std::size_t kind = 0; kind < seen.size(); ++kind)
+    EXPECT_TRUE(seen[kind]) << "no case for event kind " << kind;
+}
+
+}  // namespace event_door_test
+}  // namespace dialer
