@@ -22,6 +22,8 @@ constexpr UINT kConnectionMessage = WM_APP + 2;
 constexpr UINT kTasksMessage = WM_APP + 3;
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT_PTR kAcceptRetryTimer = 2;
+// Runs posted tasks whose wake the system lost or refused.
+constexpr UINT_PTR kTaskSweepTimer = 3;
 
 // A fixed frame with a title bar, the system menu and its close button only.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -203,7 +205,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
-    self->tasks_.Attach(window, kTasksMessage);
+    self->tasks_.Attach(window, kTasksMessage, kTaskSweepTimer);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -297,6 +299,8 @@ void MainWindow::OnCommand(int id) {
 void MainWindow::OnTimer(UINT_PTR id) {
   if (id == kTickTimer) {
     events_->OnTick();
+  } else if (id == kTaskSweepTimer) {
+    tasks_.RunDue();
   } else if (id == kAcceptRetryTimer) {
     server_->ResumeAccepting();
   }

@@ -82,15 +82,20 @@ TEST(MessageBoxesTest, TitleButtonsAndResults) {
 
 TEST(MessageBoxesTest, EventsKeepRunningWhileTheBoxIsOpen) {
   MessageBoxes boxes;
+  // The ticks themselves answer the box once a few have run inside its loop;
+  // a box that stopped them would stay open until the bound below.
   int ticks = 0;
   QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, &ticker, [&ticks] { ++ticks; });
+  QObject::connect(&ticker, &QTimer::timeout, &ticker, [&ticks] {
+    if (++ticks == 4)
+      for (QMessageBox* box : VisibleBoxes()) box->button(QMessageBox::Ok)->click();
+  });
   ticker.start(5);
-  QTimer::singleShot(200, [] {
+  QTimer::singleShot(30000, [] {
     for (QMessageBox* box : VisibleBoxes()) box->button(QMessageBox::Ok)->click();
   });
   boxes.Show("x", MessageButtons::Ok, "t");
-  EXPECT_GT(ticks, 3);
+  EXPECT_GE(ticks, 4);
 }
 
 TEST(MessageBoxesTest, ChangeInnermostRewritesTheTopBoxOnly) {

@@ -18,9 +18,8 @@ void PhoneStatusTracker::ApplyCodes(const std::vector<StatusCode>& codes) {
     statusBefore_ = label_;
     label_ = StatusText(code);
     statusAfter_ = label_;
-    if (CompareText(statusBefore_, texts::kStatusInCall) == 0 &&
-        CompareText(statusAfter_, texts::kStatusHungUp) == 0)
-      ++callEnds_;
+    if (code_ == StatusCode::InCall && code == StatusCode::HungUp) ++callEnds_;
+    code_ = code;
   }
 }
 

@@ -2,6 +2,7 @@
 // the two snapshots of that label the batch dialer compares.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,8 @@ class PhoneStatusTracker {
   const Text& StatusBefore() const { return statusBefore_; }
   const Text& StatusAfter() const { return statusAfter_; }
 
-  // Reports so far that turned the label from in call to hung up.
+  // Reports so far of a hang-up right after in call: the calls that ended.
+  // Judged on the codes; the labels are only what the window shows.
   long long CallEnds() const { return callEnds_; }
 
   // The exit step lets go of the two snapshots.
@@ -39,6 +41,8 @@ class PhoneStatusTracker {
   Text statusBefore_;
   Text statusAfter_;
   Text label_;
+  // The latest report's code; none before the first.
+  std::optional<StatusCode> code_;
   long long callEnds_ = 0;
 };
 

@@ -55,13 +55,9 @@ std::uint64_t OtherKey(int row, int column) {
 
 }  // namespace
 
-struct RowStore::Block {
-  ByteBlock bytes;
+struct RowStore::Block : LinedText {
   int firstRow = 0;
   int rowCount = 0;
-  // End offset of each line in `bytes`; 32 bits wide while the text allows.
-  std::vector<std::uint32_t> ends32;
-  std::vector<std::uint64_t> ends64;
 
   std::size_t End(int line) const {
     const auto i = static_cast<std::size_t>(line);
@@ -220,30 +216,36 @@ int RowStore::AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk) 
   return AppendNumberText(DecodeNumberFile(std::move(file), toGbk));
 }
 
-int RowStore::AppendNumberText(NumberText text) {
-  if (text.end == 0) return 0;
+int RowStore::AppendNumberText(NumberText text) { return AppendLines(FindLines(std::move(text))); }
 
-  Block block;
+RowStore::LinedText RowStore::FindLines(NumberText text) {
+  LinedText lined;
+  if (text.end == 0) return lined;
   const char* bytes = text.bytes.data.get();
   const std::size_t bound = LineEndBound(bytes, 0, text.end);
-  std::size_t lines;
   if (text.end <= std::numeric_limits<std::uint32_t>::max()) {
-    block.ends32.reserve(bound);
-    AdviseLargeBlock(block.ends32.data(), bound * sizeof(std::uint32_t));
-    FindLineEnds(bytes, 0, text.end, block.ends32);
-    lines = block.ends32.size();
+    lined.ends32.reserve(bound);
+    AdviseLargeBlock(lined.ends32.data(), bound * sizeof(std::uint32_t));
+    FindLineEnds(bytes, 0, text.end, lined.ends32);
   } else {
-    block.ends64.reserve(bound);
-    AdviseLargeBlock(block.ends64.data(), bound * sizeof(std::uint64_t));
-    FindLineEnds(bytes, 0, text.end, block.ends64);
-    lines = block.ends64.size();
+    lined.ends64.reserve(bound);
+    AdviseLargeBlock(lined.ends64.data(), bound * sizeof(std::uint64_t));
+    FindLineEnds(bytes, 0, text.end, lined.ends64);
   }
+  lined.bytes = std::move(text.bytes);
+  return lined;
+}
+
+int RowStore::AppendLines(LinedText text) {
+  const std::size_t lines = text.Lines();
+  if (lines == 0) return 0;
   // Rows are counted in an int; a file with more lines than that cannot be held.
   if (lines > static_cast<std::size_t>(INT_MAX - rowCount_))
     throw AllocationFailure(lines * (sizeof(std::uint64_t) + 1));
 
   const int added = static_cast<int>(lines);
-  block.bytes = std::move(text.bytes);
+  Block block;
+  static_cast<LinedText&>(block) = std::move(text);
   block.firstRow = rowCount_;
   block.rowCount = added;
 

@@ -51,6 +51,20 @@ class RowStore final : public NumberList {
   int AppendNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
   int AppendNumberText(NumberText text);
 
+  // A text with its lines found, not yet rows. Finding them touches no store,
+  // so a worker finds a large text's lines; the store changes only in
+  // AppendLines, on the event thread.
+  struct LinedText {
+    ByteBlock bytes;
+    // End offset of each line in `bytes`; 32 bits wide while the text allows.
+    std::vector<std::uint32_t> ends32;
+    std::vector<std::uint64_t> ends64;
+
+    std::size_t Lines() const { return ends64.empty() ? ends32.size() : ends64.size(); }
+  };
+  static LinedText FindLines(NumberText text);
+  int AppendLines(LinedText text);
+
   // No rows at all, as before the first import.
   void Clear();
 

@@ -245,10 +245,10 @@ void DialerProgram::ImportFile(const std::filesystem::path& path) {
 
 int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
   // The journal keeps the text before the rows are shown, so that no row is
-  // ever shown that a restart would not bring back. Both only read the bytes
-  // (moving the text into the rows keeps them where they are), so a large
-  // text's lines are found on a worker while the journal writes it here: the
-  // journal and what it reports stay on the event thread.
+  // ever shown that a restart would not bring back. Both only read the bytes,
+  // so a large text's lines are found on a worker while the journal writes it
+  // here; the rows themselves change only here, on the event thread, once
+  // both are done.
   const std::string_view bytes(text.bytes.data.get(), text.end);
   if (bytes.empty()) return rows_.AppendNumberText(std::move(text));
   const auto record = [this, first, bytes] { journal_->RecordImport(first, bytes); };
@@ -256,10 +256,9 @@ int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
     record();
     return rows_.AppendNumberText(std::move(text));
   }
-  int added = 0;
-  work_->RunAlongside([this, &added, &text] { added = rows_.AppendNumberText(std::move(text)); },
-                      record);
-  return added;
+  RowStore::LinedText lined;
+  work_->RunAlongside([&lined, &text] { lined = RowStore::FindLines(std::move(text)); }, record);
+  return rows_.AppendLines(std::move(lined));
 }
 
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
