@@ -11,9 +11,9 @@ constexpr std::int64_t kMillisecondsPerSecond = 1000;
 
 std::int64_t SecondsOf(std::int64_t milliseconds) {
   // Whole seconds towards the past, also before 1970.
-  return milliseconds >= 0 ? milliseconds / kMillisecondsPerSecond
-                           : -((-milliseconds + kMillisecondsPerSecond - 1) /
-                               kMillisecondsPerSecond);
+  return milliseconds >= 0
+             ? milliseconds / kMillisecondsPerSecond
+             : -((-milliseconds + kMillisecondsPerSecond - 1) / kMillisecondsPerSecond);
 }
 
 Text Number(int value) { return std::to_string(value); }
@@ -27,8 +27,7 @@ Text PaceDecision::Label() const {
     case PaceState::Wait:
       return ConcatText({texts::kWaitHead, Number(secondsLeft), texts::kWaitTail});
     case PaceState::OutsideHours:
-      return ConcatText(
-          {texts::kOutsideHoursHead, ClockText(nextStart), texts::kOutsideHoursTail});
+      return ConcatText({texts::kOutsideHoursHead, ClockText(nextStart), texts::kOutsideHoursTail});
     case PaceState::CapReached:
       return ConcatText({texts::kDialledTodayHead, Number(dialsToday), texts::kCapReachedTail});
   }

@@ -25,9 +25,9 @@ enum class PaceState { Dial, Wait, OutsideHours, CapReached };
 
 struct PaceDecision {
   PaceState state = PaceState::Dial;
-  int secondsLeft = 0;    // Wait: whole seconds of the pause left, 1 or more
-  int nextStart = 0;      // OutsideHours: the minute of the day dialling starts
-  int dialsToday = 0;     // CapReached: the day's dials
+  int secondsLeft = 0;  // Wait: whole seconds of the pause left, 1 or more
+  int nextStart = 0;    // OutsideHours: the minute of the day dialling starts
+  int dialsToday = 0;   // CapReached: the day's dials
   // What the label below the list shows while the batch waits (GBK):
   // "等待 7 秒", "非工作时段，13:30 开始拨号", "今天已拨打 200 个号码，已达上限";
   // empty for Dial.

@@ -240,8 +240,7 @@ std::string SettingsFile::Serialise() const {
     const SettingKey* row = inSection && !IsComment(line) && equals != std::string::npos
                                 ? FindKey(TrimmedSetting(std::string_view(line).substr(0, equals)))
                                 : nullptr;
-    if (row != nullptr &&
-        std::find(written.begin(), written.end(), row->field) == written.end()) {
+    if (row != nullptr && std::find(written.begin(), written.end(), row->field) == written.end()) {
       written.push_back(row->field);
       lines.push_back(std::string(row->key) + "=" + row->write(settings_));
     } else {

@@ -96,8 +96,7 @@ std::vector<FieldText> FieldTexts(const PacingSettings& settings);
 // Reads the dialog's fields over `settings` (a field not given keeps its
 // value). The first field, in the order given, that cannot be read; nothing
 // when all could, and only then is `settings` changed.
-std::optional<SettingField> ReadFields(std::span<const FieldText> fields,
-                                       PacingSettings& settings);
+std::optional<SettingField> ReadFields(std::span<const FieldText> fields, PacingSettings& settings);
 
 // The box for a bad field: "“最短等待秒数”填写有误：请填 0 到 3600 之间的整数。"
 Text BadFieldMessage(SettingField field);

@@ -77,9 +77,8 @@ bool WorkingHours::Contains(int minuteOfDay) const {
   for (const Period& period : periods_) {
     const int end = period.end % kMinutesPerDay;
     if (period.start == end) return true;
-    const bool inside = period.start < end
-                            ? minuteOfDay >= period.start && minuteOfDay < end
-                            : minuteOfDay >= period.start || minuteOfDay < end;
+    const bool inside = period.start < end ? minuteOfDay >= period.start && minuteOfDay < end
+                                           : minuteOfDay >= period.start || minuteOfDay < end;
     if (inside) return true;
   }
   return false;

@@ -125,14 +125,30 @@ constexpr WindowDesign kMainWindow = {
 };
 
 constexpr DialogFieldDesign kPacingFields[] = {
-    {SettingField::ShortestPause, "最短等待秒数", texts::kSettingShortestPause,
-     {12, 14, 100, 20}, {120, 12, 80, 24}, 1},
-    {SettingField::LongestPause, "最长等待秒数", texts::kSettingLongestPause,
-     {12, 46, 100, 20}, {120, 44, 80, 24}, 2},
-    {SettingField::WorkingHours, "工作时段", texts::kSettingWorkingHours,
-     {12, 78, 100, 20}, {120, 76, 200, 24}, 3},
-    {SettingField::DailyCap, "每天最多拨打", texts::kSettingDailyCap,
-     {12, 134, 100, 20}, {120, 132, 80, 24}, 4},
+    {SettingField::ShortestPause,
+     "最短等待秒数",
+     texts::kSettingShortestPause,
+     {12, 14, 100, 20},
+     {120, 12, 80, 24},
+     1},
+    {SettingField::LongestPause,
+     "最长等待秒数",
+     texts::kSettingLongestPause,
+     {12, 46, 100, 20},
+     {120, 44, 80, 24},
+     2},
+    {SettingField::WorkingHours,
+     "工作时段",
+     texts::kSettingWorkingHours,
+     {12, 78, 100, 20},
+     {120, 76, 200, 24},
+     3},
+    {SettingField::DailyCap,
+     "每天最多拨打",
+     texts::kSettingDailyCap,
+     {12, 134, 100, 20},
+     {120, 132, 80, 24},
+     4},
 };
 
 constexpr DialogHintDesign kPacingHints[] = {
@@ -146,15 +162,8 @@ constexpr DialogButtonDesign kPacingButtons[] = {
 };
 
 constexpr SettingsDialogDesign kPacingDialog = {
-    "拨号设置",
-    texts::kPacingDialogCaption,
-    348,
-    248,
-    kPacingFields,
-    kPacingHints,
-    kPacingButtons,
-    "拨号设置",
-    texts::kMenuPacingCaption,
+    "拨号设置", texts::kPacingDialogCaption, 348, 248, kPacingFields, kPacingHints, kPacingButtons,
+    "拨号设置", texts::kMenuPacingCaption,
 };
 
 }  // namespace
