@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -246,6 +247,16 @@ TEST(PacerTest, AClockPutBackDoesNotStretchThePause) {
   EXPECT_EQ(rig.pacer.Decide().secondsLeft, 5);
   rig.clock.AdvanceSeconds(5);
   EXPECT_EQ(rig.pacer.Decide().state, PaceState::Dial);
+}
+
+// The real draw reaches both ends of its range and nothing outside it.
+TEST(PacerTest, TheSystemDrawCoversItsRange) {
+  SystemRandomSource random;
+  std::set<int> seen;
+  for (int i = 0; i < 1000; ++i) seen.insert(random.UniformInt(2, 5));
+  EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5}));
+  EXPECT_EQ(random.UniformInt(7, 7), 7);
+  EXPECT_EQ(random.UniformInt(7, 3), 7);
 }
 
 }  // namespace pacer_test
