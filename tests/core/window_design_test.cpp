@@ -99,5 +99,38 @@ TEST(WindowDesignTest, ANameSavedWithoutExtensionGetsTheFiltersOne) {
     EXPECT_EQ(WithDefaultExtension(c.typed, c.filter), std::filesystem::path(c.saved)) << c.typed;
 }
 
+// The pacing dialog: one field per setting, named as the settings name it
+// (the box for a bad field uses that name), the Tab order through the fields
+// then the buttons, everything inside the dialog.
+TEST(WindowDesignTest, PacingDialogHasAFieldForEverySetting) {
+  const SettingsDialogDesign& dialog = PacingDialogDesign();
+  ASSERT_EQ(dialog.fields.size(), SettingKeys().size());
+  int tab = 0;
+  const auto inside = [&](const DesignRect& rect) {
+    // The frame and the title bar take 16 and 39 design pixels on Windows 10.
+    return rect.left >= 0 && rect.top >= 0 && rect.left + rect.width <= dialog.outerWidth - 16 &&
+           rect.top + rect.height <= dialog.outerHeight - 39;
+  };
+  for (std::size_t i = 0; i < dialog.fields.size(); ++i) {
+    const DialogFieldDesign& field = dialog.fields[i];
+    EXPECT_EQ(field.field, SettingKeys()[i].field);
+    EXPECT_EQ(field.caption, KeyOf(field.field).name);
+    EXPECT_EQ(field.tabOrder, ++tab);
+    EXPECT_TRUE(inside(field.labelRect) && inside(field.editRect)) << field.name;
+    EXPECT_LE(field.labelRect.left + field.labelRect.width, field.editRect.left) << field.name;
+  }
+  for (const DialogHintDesign& hint : dialog.hints) EXPECT_TRUE(inside(hint.rect));
+  ASSERT_EQ(dialog.buttons.size(), 2u);
+  EXPECT_EQ(dialog.buttons[0].role, DialogButtonRole::Accept);
+  EXPECT_EQ(dialog.buttons[0].caption, texts::kOkButtonCaption);
+  EXPECT_EQ(dialog.buttons[1].role, DialogButtonRole::Cancel);
+  EXPECT_EQ(dialog.buttons[1].caption, texts::kCancelButtonCaption);
+  for (const DialogButtonDesign& button : dialog.buttons) {
+    EXPECT_EQ(button.tabOrder, ++tab);
+    EXPECT_TRUE(inside(button.rect)) << button.name;
+  }
+  EXPECT_EQ(dialog.menuItemCaption, texts::kMenuPacingCaption);
+}
+
 }  // namespace window_design_test
 }  // namespace dialer

@@ -124,9 +124,53 @@ constexpr WindowDesign kMainWindow = {
     "服务器1",
 };
 
+constexpr DialogFieldDesign kPacingFields[] = {
+    {SettingField::ShortestPause,
+     "最短等待秒数",
+     texts::kSettingShortestPause,
+     {12, 14, 100, 20},
+     {120, 12, 80, 24},
+     1},
+    {SettingField::LongestPause,
+     "最长等待秒数",
+     texts::kSettingLongestPause,
+     {12, 46, 100, 20},
+     {120, 44, 80, 24},
+     2},
+    {SettingField::WorkingHours,
+     "工作时段",
+     texts::kSettingWorkingHours,
+     {12, 78, 100, 20},
+     {120, 76, 200, 24},
+     3},
+    {SettingField::DailyCap,
+     "每天最多拨打",
+     texts::kSettingDailyCap,
+     {12, 134, 100, 20},
+     {120, 132, 80, 24},
+     4},
+};
+
+constexpr DialogHintDesign kPacingHints[] = {
+    {texts::kWorkingHoursHint, {120, 102, 200, 20}},
+    {texts::kDailyCapHint, {208, 134, 112, 20}},
+};
+
+constexpr DialogButtonDesign kPacingButtons[] = {
+    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {150, 172, 80, 28}, 5},
+    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {240, 172, 80, 28}, 6},
+};
+
+constexpr SettingsDialogDesign kPacingDialog = {
+    "拨号设置", texts::kPacingDialogCaption, 348, 248, kPacingFields, kPacingHints, kPacingButtons,
+    "拨号设置", texts::kMenuPacingCaption,
+};
+
 }  // namespace
 
 const WindowDesign& MainWindowDesign() { return kMainWindow; }
+
+const SettingsDialogDesign& PacingDialogDesign() { return kPacingDialog; }
 
 int LabelOfListKey(char key) {
   for (const ListKeyDesign& design : kListKeys)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/numbers/number_list.h"
+#include "core/pacing/pacing_settings.h"
 
 namespace dialer {
 
@@ -135,5 +136,50 @@ std::string_view DefaultExtension(const FileFilter& filter);
 
 // The name with the filter's extension added when it has none of its own.
 std::filesystem::path WithDefaultExtension(std::filesystem::path path, const FileFilter& filter);
+
+// 拨号设置..., the popup item that opens the pacing dialog, and the dialog:
+// a modal box with one edit per setting, 确定 and 取消. Its fields come back
+// to the program as FieldText (core/pacing/pacing_settings.h).
+struct DialogFieldDesign {
+  SettingField field;
+  std::string_view name;     // UTF-8 design name
+  std::string_view caption;  // GBK, the label before the edit box
+  DesignRect labelRect;
+  DesignRect editRect;
+  int tabOrder;
+};
+
+// A line of advice below or beside a field; takes no focus.
+struct DialogHintDesign {
+  std::string_view caption;  // GBK
+  DesignRect rect;
+};
+
+enum class DialogButtonRole { Accept, Cancel };
+
+struct DialogButtonDesign {
+  DialogButtonRole role;
+  std::string_view name;     // UTF-8 design name
+  std::string_view caption;  // GBK
+  DesignRect rect;
+  int tabOrder;
+};
+
+struct SettingsDialogDesign {
+  std::string_view name;     // UTF-8 design name
+  std::string_view caption;  // GBK title
+  // The outer size, frame and title bar included.
+  int outerWidth;
+  int outerHeight;
+  std::span<const DialogFieldDesign> fields;
+  std::span<const DialogHintDesign> hints;
+  // Enter presses Accept, Esc and the close button Cancel.
+  std::span<const DialogButtonDesign> buttons;
+  // The popup item that opens it (offered with or without a row).
+  std::string_view menuItemName;     // UTF-8
+  std::string_view menuItemCaption;  // GBK
+};
+
+const SettingsDialogDesign& PacingDialogDesign();
 
 }  // namespace dialer
