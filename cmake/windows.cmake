@@ -45,10 +45,36 @@ set_target_properties(Xlsxwriter::Xlsxwriter PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${DIALER_XLSXWRITER_DIR}/include
   INTERFACE_LINK_LIBRARIES z)
 
-# The session journal and the results export over them.
+# minizip's unzip and expat for the .xlsx list reader, the same way, from
+# Debian's zlib and expat source packages (scripts/build-xlsxreader-windows).
+file(MD5 ${PROJECT_SOURCE_DIR}/scripts/build-xlsxreader-windows xlsxreaderScriptHash)
+string(SUBSTRING ${xlsxreaderScriptHash} 0 8 xlsxreaderScriptHash)
+set(DIALER_XLSXREADER_DIR ${PROJECT_BINARY_DIR}/xlsxreader-mingw-${xlsxreaderScriptHash})
+if(NOT EXISTS ${DIALER_XLSXREADER_DIR}/lib/libexpat.a)
+  message(STATUS "Building minizip and expat for Windows from Debian's source packages")
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-xlsxreader-windows
+                          ${DIALER_XLSXREADER_DIR}
+                  RESULT_VARIABLE xlsxreaderBuilt)
+  if(NOT xlsxreaderBuilt EQUAL 0)
+    message(FATAL_ERROR
+            "minizip and expat for Windows could not be built (scripts/build-xlsxreader-windows)")
+  endif()
+endif()
+add_library(Minizip::Minizip STATIC IMPORTED)
+set_target_properties(Minizip::Minizip PROPERTIES
+  IMPORTED_LOCATION ${DIALER_XLSXREADER_DIR}/lib/libminizip.a
+  INTERFACE_INCLUDE_DIRECTORIES ${DIALER_XLSXREADER_DIR}/include
+  INTERFACE_LINK_LIBRARIES z)
+add_library(EXPAT::EXPAT STATIC IMPORTED)
+set_target_properties(EXPAT::EXPAT PROPERTIES
+  IMPORTED_LOCATION ${DIALER_XLSXREADER_DIR}/lib/libexpat.a
+  INTERFACE_INCLUDE_DIRECTORIES ${DIALER_XLSXREADER_DIR}/include
+  INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
+
+# The session journal, the results export and the list reader over them.
 add_library(dialer_store STATIC)
 target_link_libraries(dialer_store PUBLIC dialer_core SQLite::SQLite3 Xlsxwriter::Xlsxwriter
-  PRIVATE dialer_strict)
+  Minizip::Minizip EXPAT::EXPAT PRIVATE dialer_strict)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/store ${PROJECT_BINARY_DIR}/src/store)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/win32 ${PROJECT_BINARY_DIR}/src/win32)

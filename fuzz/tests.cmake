@@ -6,12 +6,16 @@ include(${PROJECT_SOURCE_DIR}/fuzz/targets.cmake)
 
 set(DIALER_FUZZ_SHORT_RUNS 50000)
 
-foreach(name IN LISTS DIALER_FUZZ_TARGETS)
+foreach(name IN LISTS DIALER_FUZZ_TARGETS DIALER_FUZZ_STORE_TARGETS)
   add_executable(${name}_replay
     ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
   set_target_properties(${name}_replay PROPERTIES AUTOMOC OFF)
   dialer_test_program(${name}_replay)
-  target_link_libraries(${name}_replay PRIVATE dialer_core dialer_strict)
+  if(name IN_LIST DIALER_FUZZ_STORE_TARGETS)
+    target_link_libraries(${name}_replay PRIVATE dialer_store dialer_strict)
+  else()
+    target_link_libraries(${name}_replay PRIVATE dialer_core dialer_strict)
+  endif()
   target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
   add_test(NAME FuzzReplay.${name}
