@@ -169,12 +169,16 @@ void RunScript(const Script& script, int cutAt, PowerCut::Loss loss, Outcome& ru
     run.states.push_back(model.Show());
     const std::vector<Event> events = Events(script);
     for (std::size_t i = 0; i < events.size(); ++i) {
+      const int logSyncs = disk.LogSyncs();
       events[i](program, model, dir.Path(), disk);
       program.journal->Commit();
       if (script.eachEventSynced) {
         ASSERT_TRUE(disk.WaitUntilSynced(std::chrono::seconds(30)));
       }
       run.states.push_back(model.Show());
+      // A sync of the log during the event (a checkpoint, the syncer) put
+      // at least every event before it on the disk.
+      if (disk.LogSyncs() > logSyncs) run.lastSynced = std::max(run.lastSynced, i);
       if (!run.cut && disk.IsCut()) {
         run.cut = true;
         run.cutDuring = i + 1;

@@ -195,6 +195,11 @@ int PowerCut::SyncPoints() const {
   return syncPoints_;
 }
 
+int PowerCut::LogSyncs() const {
+  const std::lock_guard lock(mutex_);
+  return logSyncs_;
+}
+
 bool PowerCut::IsCut() const {
   const std::lock_guard lock(mutex_);
   return cut_;
@@ -238,6 +243,7 @@ bool PowerCut::Synced(const std::string& name, std::string contents) {
     } else {
       images_[name] = std::move(contents);
       unsynced_.erase(name);
+      if (name.ends_with("-wal")) ++logSyncs_;
     }
   }
   synced_.notify_all();

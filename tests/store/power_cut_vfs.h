@@ -37,6 +37,8 @@ class PowerCut final : public JournalDisk {
   // The power goes at sync point `at` (counting from 1) instead of that sync.
   void CutAt(int at, Loss loss);
   int SyncPoints() const;
+  // Syncs of SQLite's logs that happened: every commit before is on the disk.
+  int LogSyncs() const;
   bool IsCut() const;
   // Every file written is on the disk (or the power is gone). False when that
   // does not come within the limit.
@@ -70,6 +72,7 @@ class PowerCut final : public JournalDisk {
   mutable std::mutex mutex_;
   std::condition_variable synced_;
   int syncPoints_ = 0;
+  int logSyncs_ = 0;
   int cutAt_ = 0;
   Loss loss_ = Loss::Unsynced;
   bool cut_ = false;
