@@ -25,3 +25,26 @@ foreach(name IN LISTS DIALER_FUZZ_TARGETS)
   set_tests_properties(FuzzShort.${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 120
     COST 30)
 endforeach()
+
+# The targets over the journal's store: each run writes and reads files, so
+# the short runs are fewer.
+set(DIALER_FUZZ_STORE_SHORT_RUNS 3000)
+foreach(name IN LISTS DIALER_FUZZ_STORE_TARGETS)
+  add_executable(${name}_replay
+    ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  set_target_properties(${name}_replay PROPERTIES AUTOMOC OFF)
+  dialer_test_program(${name}_replay)
+  target_link_libraries(${name}_replay PRIVATE dialer_store dialer_strict)
+  target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+
+  add_test(NAME FuzzReplay.${name}
+           COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  set_tests_properties(FuzzReplay.${name} PROPERTIES LABELS fuzz TIMEOUT 120)
+
+  add_test(NAME FuzzShort.${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_short.sh
+                   ${PROJECT_SOURCE_DIR}/build-fuzz/bin/${name}_fuzz
+                   ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name} ${DIALER_FUZZ_STORE_SHORT_RUNS})
+  set_tests_properties(FuzzShort.${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 120
+    COST 30)
+endforeach()
