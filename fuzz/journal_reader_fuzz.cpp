@@ -1,6 +1,8 @@
 // Any bytes as an earlier session's journal (its database, SQLite's log and
 // the text of its first import) at the next start: the program offers a list
 // that adds up, or sets the journal aside; it never crashes or hangs.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +22,12 @@ namespace fs = std::filesystem;
 
 const fs::path& Folder() {
   static const fs::path folder = [] {
-    const fs::path path =
-        fs::temp_directory_path() / ("journal-reader-fuzz-" + std::to_string(std::rand()));
+    // In memory where the system has such a folder: the journal syncs its
+    // files, which on a disk would take most of each run.
+    std::error_code error;
+    const fs::path base =
+        fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path path = base / ("journal-reader-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(path);
     return path;
   }();

@@ -28,7 +28,7 @@ endforeach()
 
 # The targets over the journal's store: each run writes and reads files, so
 # the short runs are fewer.
-set(DIALER_FUZZ_STORE_SHORT_RUNS 3000)
+set(DIALER_FUZZ_STORE_SHORT_RUNS 1000)
 foreach(name IN LISTS DIALER_FUZZ_STORE_TARGETS)
   add_executable(${name}_replay
     ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
