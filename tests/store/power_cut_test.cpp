@@ -3,6 +3,7 @@
 // disk held it opened again as the next start does.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
