@@ -1,4 +1,4 @@
 # The fuzz targets: fuzz/<name>_fuzz.cpp, seeds in fuzz/corpus/<name>/.
 set(DIALER_FUZZ_TARGETS text_split status_report report_stream number_file batch_dialer)
-# Those over the store's code and its libraries.
-set(DIALER_FUZZ_STORE_TARGETS xlsx_list_reader)
+# Those over the store's code and its libraries (SQLite, minizip, expat).
+set(DIALER_FUZZ_STORE_TARGETS xlsx_list_reader journal_reader)

@@ -22,10 +22,15 @@ foreach(name IN LISTS DIALER_FUZZ_TARGETS DIALER_FUZZ_STORE_TARGETS)
            COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   set_tests_properties(FuzzReplay.${name} PROPERTIES LABELS fuzz TIMEOUT 120)
 
+  # The journal's target writes and reads files for each input: fewer of them.
+  set(runs ${DIALER_FUZZ_SHORT_RUNS})
+  if(name STREQUAL journal_reader)
+    set(runs 1000)
+  endif()
   add_test(NAME FuzzShort.${name}
            COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_short.sh
                    ${PROJECT_SOURCE_DIR}/build-fuzz/bin/${name}_fuzz
-                   ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name} ${DIALER_FUZZ_SHORT_RUNS})
+                   ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name} ${runs})
   set_tests_properties(FuzzShort.${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 120
     COST 30)
 endforeach()

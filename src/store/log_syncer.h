@@ -4,48 +4,54 @@
 // no event of the program ever waits for the disk.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "core/work/background_work.h"
+#include "store/journal_disk.h"
 
 namespace dialer {
 
 class LogSyncer {
  public:
-  static constexpr std::chrono::seconds kPeriod{1};
-
-  LogSyncer(std::filesystem::path log, BackgroundWork& work);
-  // Waits for a sync under way; none starts after.
+  LogSyncer(std::filesystem::path log, BackgroundWork& work, JournalDisk& disk);
+  // Waits for a sync under way and syncs the files beside that are not yet:
+  // closing the database next puts its log on the disk. No sync starts after.
   ~LogSyncer();
   LogSyncer(const LogSyncer&) = delete;
   LogSyncer& operator=(const LogSyncer&) = delete;
 
   // A commit went into the log.
   void Written();
-  // A file the log's next commits refer to (an import's text): synced once,
-  // before the log.
+  // A file the log's next commits refer to (an import's text): on the disk
+  // before any of the log that names it. Waits for a sync under way, which
+  // could otherwise put such a commit on the disk without the file.
   void WrittenBeside(std::filesystem::path file);
+  // The files beside, on the disk now: SQLite is about to sync the log itself
+  // (a checkpoint).
+  void SyncBesideNow();
 
  private:
   // Shared with the sync posted last, which may run after the journal is
   // closed (and then does nothing).
   struct State {
     std::filesystem::path log;
-    // What is to be synced next, and whether a sync is posted for it.
+    JournalDisk* disk = nullptr;
+    // Whether a sync is posted, and when the last one began.
     std::mutex mutex;
     bool posted = false;
     BackgroundWork::Clock::time_point lastSync;
-    std::vector<std::filesystem::path> beside;
-    // Held for the whole of a sync, so that closing waits for it.
+    // Held for the whole of a sync, and while a file beside is added, so
+    // that no commit naming a file goes into a log sync before that file.
     std::mutex files;
+    std::vector<std::filesystem::path> beside;
     bool closed = false;
-    int fd = -1;
   };
   static void Sync(State& state);
+  // With `files` held.
+  static void SyncBeside(State& state);
 
   std::shared_ptr<State> state_;
   BackgroundWork& work_;

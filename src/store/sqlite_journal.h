@@ -13,6 +13,7 @@
 
 #include "core/journal/session_journal.h"
 #include "core/work/background_work.h"
+#include "store/journal_disk.h"
 #include "store/log_syncer.h"
 
 struct sqlite3;
@@ -29,9 +30,9 @@ class SqliteSessionJournal final : public SessionJournal {
   using Diagnostics = std::function<void(std::u8string_view)>;
 
   // Takes over an open, locked database (its tables exist). Its log is
-  // synced on `work`.
+  // synced on `work`; its import texts are written to `disk`.
   SqliteSessionJournal(sqlite3* db, std::filesystem::path path, Diagnostics diagnostics,
-                       BackgroundWork& work);
+                       BackgroundWork& work, JournalDisk& disk);
   ~SqliteSessionJournal() override;
   SqliteSessionJournal(const SqliteSessionJournal&) = delete;
   SqliteSessionJournal& operator=(const SqliteSessionJournal&) = delete;
@@ -51,10 +52,13 @@ class SqliteSessionJournal final : public SessionJournal {
   bool Run(sqlite3_stmt* statement, std::string_view what);
   bool Step(sqlite3_stmt* statement, std::string_view what);
   void Fail(std::string_view what);
+  // SQLite's hook after each commit, in place of its own checkpoints.
+  static int OnLogWritten(void* journal, sqlite3* db, const char* name, int pages);
 
   sqlite3* db_;
   std::filesystem::path path_;
   Diagnostics diagnostics_;
+  JournalDisk& disk_;
   sqlite3_stmt* import_ = nullptr;
   sqlite3_stmt* cell_ = nullptr;
   sqlite3_stmt* times_ = nullptr;
@@ -74,7 +78,8 @@ class SqliteJournalStore final : public JournalStore {
   // A journal bigger than this is no journal of ours.
   static constexpr std::uintmax_t kMaxJournalBytes = std::uintmax_t{16} << 30;
 
-  SqliteJournalStore(std::filesystem::path folder, Diagnostics diagnostics, BackgroundWork& work);
+  SqliteJournalStore(std::filesystem::path folder, Diagnostics diagnostics, BackgroundWork& work,
+                     JournalDisk& disk = SystemJournalDisk());
   ~SqliteJournalStore() override;
   SqliteJournalStore(const SqliteJournalStore&) = delete;
   SqliteJournalStore& operator=(const SqliteJournalStore&) = delete;
@@ -100,6 +105,7 @@ class SqliteJournalStore final : public JournalStore {
   std::filesystem::path folder_;
   Diagnostics diagnostics_;
   BackgroundWork& work_;
+  JournalDisk& disk_;
   // Journals looked at this run: each is offered at most once.
   std::vector<std::filesystem::path> seen_;
   sqlite3* earlier_ = nullptr;

@@ -98,8 +98,8 @@ bool ForEachRow(sqlite3* db, const char* sql, EachRow eachRow) {
 }  // namespace
 
 SqliteJournalStore::SqliteJournalStore(fs::path folder, Diagnostics diagnostics,
-                                       BackgroundWork& work)
-    : folder_(std::move(folder)), diagnostics_(std::move(diagnostics)), work_(work) {}
+                                       BackgroundWork& work, JournalDisk& disk)
+    : folder_(std::move(folder)), diagnostics_(std::move(diagnostics)), work_(work), disk_(disk) {}
 
 SqliteJournalStore::~SqliteJournalStore() {
   session_.reset();
@@ -287,7 +287,8 @@ void SqliteJournalStore::DeleteEarlier() {
 SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
   if (session_ != nullptr) return *session_;
   if (continueEarlier && earlier_ != nullptr) {
-    session_ = std::make_unique<SqliteSessionJournal>(earlier_, earlierPath_, diagnostics_, work_);
+    session_ =
+        std::make_unique<SqliteSessionJournal>(earlier_, earlierPath_, diagnostics_, work_, disk_);
     earlier_ = nullptr;
     earlierPath_.clear();
     return *session_;
@@ -323,7 +324,7 @@ SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
     Note("no journal this session: " + Utf8Path(path) + ": " + why);
     return none_;
   }
-  session_ = std::make_unique<SqliteSessionJournal>(db, path, diagnostics_, work_);
+  session_ = std::make_unique<SqliteSessionJournal>(db, path, diagnostics_, work_, disk_);
   return *session_;
 }
 

@@ -16,11 +16,25 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
   return statement;
 }
 
+// SQLite's own checkpoint size, in pages of the log.
+constexpr int kCheckpointPages = 1000;
+
 }  // namespace
 
+int SqliteSessionJournal::OnLogWritten(void* journal, sqlite3* db, const char* name, int pages) {
+  // A checkpoint syncs the log: the import texts it names go first, or a
+  // power cut soon after an import would keep a journal without its text.
+  if (pages < kCheckpointPages) return SQLITE_OK;
+  auto* self = static_cast<SqliteSessionJournal*>(journal);
+  if (self->syncer_ != nullptr) self->syncer_->SyncBesideNow();
+  sqlite3_wal_checkpoint(db, name);
+  return SQLITE_OK;
+}
+
 SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path path,
-                                           Diagnostics diagnostics, BackgroundWork& work)
-    : db_(db), path_(std::move(path)), diagnostics_(std::move(diagnostics)) {
+                                           Diagnostics diagnostics, BackgroundWork& work,
+                                           JournalDisk& disk)
+    : db_(db), path_(std::move(path)), diagnostics_(std::move(diagnostics)), disk_(disk) {
   // The log reaches the disk once a second from the syncer, not at each commit:
   // a sync takes milliseconds, longer than an event may wait.
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -32,13 +46,15 @@ SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path pa
   commit_ = Prepare(db_, "COMMIT");
   if (!import_ || !cell_ || !times_ || !place_ || !begin_ || !commit_)
     Fail("cannot prepare its statements");
-  else
-    syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"), work);
+  else {
+    syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"), work, disk);
+    sqlite3_wal_hook(db_, &SqliteSessionJournal::OnLogWritten, this);
+  }
 }
 
 SqliteSessionJournal::~SqliteSessionJournal() {
   // The background work may be gone already: the closing checkpoint syncs
-  // what the syncer has not.
+  // the log, once the syncer has synced the import texts it names.
   syncer_.reset();
   // An event's records that were not committed yet still count at a normal
   // end.
@@ -98,7 +114,7 @@ void SqliteSessionJournal::RecordImport(int firstRow, std::string_view text) {
   // The text first, then the record that names it: a journal never names a
   // text that is not all there.
   const std::filesystem::path file = journal_schema::ImportFile(path_, firstRow);
-  if (!journal_files::WritePrivateFile(file, text)) {
+  if (!disk_.WriteNew(file, text)) {
     Fail("cannot write an import's text into " + journal_schema::Utf8Path(file));
     return;
   }
