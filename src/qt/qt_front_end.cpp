@@ -91,6 +91,8 @@ std::filesystem::path QtFrontEnd::DataFolder() {
     if (own.isEmpty()) return {};
     folder = NativePath(own);
   }
+  if (seams_.makeDataFolder)
+    return seams_.makeDataFolder(folder) ? folder : std::filesystem::path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) return {};
@@ -136,6 +138,7 @@ FileHandle QtFrontEnd::OpenForReading(const std::filesystem::path& path) {
 }
 
 FileHandle QtFrontEnd::OpenForAppending(const std::filesystem::path& path) {
+  if (seams_.openForAppending) return FileHandle(seams_.openForAppending(path));
   return FileHandle(std::fopen(path.c_str(), "ab"));
 }
 

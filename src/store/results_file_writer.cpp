@@ -19,8 +19,9 @@ ExportOutcome FileResultsWriter::Write(const ResultsTable& table, const std::fil
     std::filesystem::remove(temporary, ignored);
     return outcome;
   }
-  outcome = format == ExportFormat::Csv ? store::WriteCsv(table, temporary, stop)
-                                        : store::WriteXlsx(table, temporary, stop, xlsxRowsPerSheet_);
+  outcome = format == ExportFormat::Csv
+                ? store::WriteCsv(table, temporary, stop)
+                : store::WriteXlsx(table, temporary, stop, xlsxRowsPerSheet_);
   if (outcome.failure == ExportFailure::None && stop.stop_requested())
     outcome = ExportOutcome{ExportFailure::Stopped, "stopped"};
   if (outcome.failure == ExportFailure::None) store::ReplaceWith(temporary, path, outcome);

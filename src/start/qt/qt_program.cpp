@@ -7,6 +7,7 @@
 #include "core/program/event_guard.h"
 #include "qt/diagnostics.h"
 #include "qt/gbk_codec.h"
+#include "store/private_files.h"
 
 namespace dialer {
 namespace {
@@ -18,6 +19,10 @@ std::string_view View(const QByteArray& bytes) {
 // A handler's call into the core ends here when it throws, not in the
 // toolkit's code above it (a socket's, a timer's), which would be left half
 // way through and never call again.
+std::FILE* OpenPrivateForAppending(const std::filesystem::path& path) {
+  return store::OpenPrivateFile(path, store::PrivateOpen::kAppend);
+}
+
 template <typename Work>
 void Guarded(Work&& work) {
   GuardEvent(std::forward<Work>(work), WriteDiagnostic);
@@ -28,7 +33,8 @@ void Guarded(Work&& work) {
 QtProgram::QtProgram(QtProgramOptions options)
     : frontEnd_(options.boxes != nullptr ? *options.boxes : ownBoxes_,
                 QtFrontEndSeams{std::move(options.localAddresses),
-                                std::move(options.saveFileDialog), std::move(options.dataFolder)}),
+                                std::move(options.saveFileDialog), std::move(options.dataFolder),
+                                store::MakePrivateFolder, OpenPrivateForAppending}),
       core_(frontEnd_),
       work_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
