@@ -127,10 +127,7 @@ TextList QtFrontEnd::LocalAddresses() {
 Text QtFrontEnd::Utf16ToGbk(std::u16string_view units) { return dialer::Utf16ToGbk(units); }
 
 std::u16string QtFrontEnd::GbkPairsToUtf16(std::string_view pairs) {
-  // A decoder of its own per call: this runs on the export's worker too.
-  const QString text = GbkToQString(pairs);
-  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                        static_cast<std::size_t>(text.size()));
+  return dialer::GbkPairsToUtf16(pairs);
 }
 
 FileHandle QtFrontEnd::OpenForReading(const std::filesystem::path& path) {
