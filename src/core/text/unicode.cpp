@@ -95,23 +95,51 @@ char32_t FourByteCodePoint(std::uint32_t code) {
 
 constexpr bool IsDigitByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
 
-// Walks GBK or GB18030 bytes, handing code points and runs of whole GBK pairs
-// (decoded by the platform at once) to the sink.
+// The length of the run of whole GBK pairs at i (0 when none starts there).
+std::size_t PairRunAt(std::string_view bytes, std::size_t i) {
+  const auto byte = [bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  std::size_t end = i;
+  while (end + 1 < bytes.size() && IsGbkLeadByte(byte(end)) && IsGbkTrailByte(byte(end + 1)))
+    end += 2;
+  return end - i;
+}
+
+// Walks GBK or GB18030 bytes, handing code points and the units of runs of
+// whole GBK pairs to the sink. The platform's table is asked once for all
+// the pairs of the text: setting it up costs more than decoding a name, and
+// a list holds a million of them. Every pair is one unit (GBK lies in the
+// Basic Multilingual Plane); a table that answers otherwise is asked run by
+// run.
 template <typename Sink>
 void DecodeGbkFamily(std::string_view bytes, bool gb18030,
                      const GbkPairsToUtf16Function& decodePairs, Sink&& sink) {
   const auto byte = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  // The runs are where the walk below finds them: a four-byte GB18030
+  // character holds no pair (its second and fourth bytes are digits).
+  std::string pairs;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t run = byte(i) < 0x80 ? 0 : PairRunAt(bytes, i);
+    pairs.append(bytes.substr(i, run));
+    i += run > 0 ? run : 1;
+  }
+  std::u16string units;
+  if (!pairs.empty()) units = decodePairs(pairs);
+  const bool unitPerPair = units.size() * 2 == pairs.size();
+  std::size_t nextUnit = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     if (byte(i) < 0x80) {
       sink.CodePoint(byte(i++));
       continue;
     }
-    std::size_t end = i;
-    while (end + 1 < bytes.size() && IsGbkLeadByte(byte(end)) && IsGbkTrailByte(byte(end + 1)))
-      end += 2;
-    if (end > i) {
-      sink.Units(decodePairs(bytes.substr(i, end - i)));
-      i = end;
+    const std::size_t run = PairRunAt(bytes, i);
+    if (run > 0) {
+      if (unitPerPair) {
+        sink.Units(std::u16string_view(units).substr(nextUnit, run / 2));
+        nextUnit += run / 2;
+      } else {
+        sink.Units(decodePairs(bytes.substr(i, run)));
+      }
+      i += run;
     } else if (gb18030 && byte(i) == 0x80) {
       sink.CodePoint(0x20AC);
       ++i;
