@@ -5,30 +5,9 @@
 
 #include "core/text/fixed_texts.h"
 #include "core/text/gbk.h"
+#include "core/text/unicode.h"
 
 namespace dialer {
-
-// True when the text ends in a GBK lead byte that has no byte after it to
-// complete its character.
-static bool EndsInLeadByte(std::string_view gbk) {
-  for (std::size_t i = 0; i < gbk.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(gbk[i]);
-    if (!IsGbkLeadByte(byte)) continue;
-    if (i + 1 == gbk.size()) return true;
-    ++i;
-  }
-  return false;
-}
-
-static QString DecodeGbk(std::string_view gbk) {
-  QStringDecoder decoder("GBK");
-  QString text = decoder(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
-  // A number cut in the middle of a character: the decoder keeps its lead
-  // byte waiting for one that never comes, and the cell would show nothing
-  // of it. Like any other byte that is not GBK, it shows as U+FFFD.
-  if (EndsInLeadByte(gbk)) text += QChar(QChar::ReplacementCharacter);
-  return text;
-}
 
 namespace {
 
@@ -106,12 +85,24 @@ Text Utf16ToGbk(std::u16string_view text) {
   return result;
 }
 
+std::u16string GbkPairsToUtf16(std::string_view pairs) {
+  // A decoder of its own per call: this runs on the export's worker too.
+  QStringDecoder decoder("GBK");
+  const QString text = decoder(QByteArrayView(pairs.data(), static_cast<qsizetype>(pairs.size())));
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                        static_cast<std::size_t>(text.size()));
+}
+
 QString GbkToQString(std::string_view gbk) {
   // ASCII reads the same in GBK and needs no decoder set up. Most cells are
   // ASCII (serials, numbers), and the list's type-ahead search asks for the
   // text of every one of millions of rows.
-  return IsAsciiText(gbk) ? QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()))
-                          : DecodeGbk(gbk);
+  if (IsAsciiText(gbk)) return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
+  // The decoder alone would read 0x80 and 0xFF as characters and keep a lead
+  // byte at the end waiting for a partner: the core's rule shows each byte
+  // that begins no whole character as U+FFFD, as the export does.
+  const std::u16string units = GbkToUtf16(gbk, GbkPairsToUtf16);
+  return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
 }
 
 QString GbkToMultiline(std::string_view gbk) {

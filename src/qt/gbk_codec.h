@@ -17,6 +17,10 @@ QString GbkToMultiline(std::string_view gbk);
 // Typed or system text to GBK. Characters GBK cannot hold become "?".
 Text QStringToGbk(const QString& text);
 
+// Whole two-byte GBK characters to UTF-16 (PlatformServices::GbkPairsToUtf16).
+// Safe on any thread.
+std::u16string GbkPairsToUtf16(std::string_view pairs);
+
 // UTF-16 code units (host order) to GBK, with "?" for what GBK cannot hold.
 Text Utf16ToGbk(std::u16string_view text);
 

@@ -23,12 +23,8 @@
 namespace dialer {
 namespace {
 
-std::u16string DecodeGbkPairs(std::string_view pairs) {
-  // A decoder of its own per call: an export's worker decodes too.
-  const QString text = GbkToQString(pairs);
-  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                        static_cast<std::size_t>(text.size()));
-}
+// A decoder of its own per call: an export's worker decodes too.
+std::u16string DecodeGbkPairs(std::string_view pairs) { return dialer::GbkPairsToUtf16(pairs); }
 
 std::optional<std::tm> LocalTimeAt(std::int64_t secondsSince1970) {
   const auto when = static_cast<std::time_t>(secondsSince1970);
@@ -108,6 +104,8 @@ std::filesystem::path QtFrontEnd::DataFolder() {
     if (own.isEmpty()) return {};
     folder = NativePath(own);
   }
+  if (seams_.makeDataFolder)
+    return seams_.makeDataFolder(folder) ? folder : std::filesystem::path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) return {};
@@ -150,6 +148,7 @@ FileHandle QtFrontEnd::OpenForReading(const std::filesystem::path& path) {
 }
 
 FileHandle QtFrontEnd::OpenForAppending(const std::filesystem::path& path) {
+  if (seams_.openForAppending) return FileHandle(seams_.openForAppending(path));
   return FileHandle(std::fopen(path.c_str(), "ab"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <cstdio>
 #include <functional>
 
 #include "core/program/front_end.h"
@@ -37,6 +38,10 @@ struct QtFrontEndSeams {
   SaveFileDialog saveFileDialog;
   // The data folder; empty: the user's own for the program.
   std::filesystem::path dataFolder;
+  // Make the data folder and open a file in it for appending; start-up gives
+  // the store's, which keep both the user's alone. Empty: plain ones.
+  std::function<bool(const std::filesystem::path& folder)> makeDataFolder;
+  std::function<std::FILE*(const std::filesystem::path& file)> openForAppending;
 };
 
 class QtFrontEnd final : public FrontEnd {

@@ -9,14 +9,13 @@
 #include <system_error>
 #include <vector>
 
+#include "core/numbers/file_handle.h"
 #include "core/numbers/large_blocks.h"
 #include "store/journal_schema.h"
+#include "store/private_files.h"
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include "core/numbers/file_handle.h"
-#include "store/safe_file.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,14 +105,14 @@ bool ReadInHalves(char* to, std::size_t size, const ReadRange& readRange, Backgr
 
 }  // namespace
 
-#ifdef _WIN32
-
 bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
-  FileHandle file(store::OpenForWriting(path));
+  FileHandle file(store::OpenPrivateFile(path, store::PrivateOpen::kReplace));
   if (!file) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   return std::fclose(file.release()) == 0 && written;
 }
+
+#ifdef _WIN32
 
 namespace {
 
@@ -158,18 +157,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::size_t size, ByteBloc
 }
 
 #else
-
-bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (written <= 0) break;
-    at += static_cast<std::size_t>(written);
-  }
-  return ::close(fd) == 0 && at == bytes.size();
-}
 
 namespace {
 

@@ -5,17 +5,11 @@
 #include <random>
 #include <system_error>
 
+#include "core/numbers/file_handle.h"
 #include "store/journal_files.h"
 #include "store/journal_schema.h"
+#include "store/private_files.h"
 #include "store/sqlite_journal.h"
-
-#ifdef _WIN32
-#include "core/numbers/file_handle.h"
-#include "store/safe_file.h"
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace dialer {
 namespace fs = std::filesystem;
@@ -56,15 +50,7 @@ std::string SessionName() {
 // The file exists before SQLite opens it, readable by the user alone: SQLite
 // gives its log the database's own mode.
 bool CreatePrivateFile(const fs::path& path) {
-#ifdef _WIN32
-  if (fs::exists(path)) return false;
-  return FileHandle(store::OpenForWriting(path)) != nullptr;
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-#endif
+  return FileHandle(store::OpenPrivateFile(path, store::PrivateOpen::kCreateNew)) != nullptr;
 }
 
 int IntPragma(sqlite3* db, const char* sql, int& value) {
@@ -294,10 +280,8 @@ SessionJournal& SqliteJournalStore::StartSession(bool continueEarlier) {
     return *session_;
   }
   Release();
-  std::error_code error;
-  fs::create_directories(folder_, error);
   const fs::path path = folder_ / SessionName();
-  if (error || !CreatePrivateFile(path)) {
+  if (!store::MakePrivateFolder(folder_) || !CreatePrivateFile(path)) {
     Note("no journal this session: cannot create a file in " + Utf8Path(folder_));
     return none_;
   }

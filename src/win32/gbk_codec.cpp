@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "core/text/gbk.h"
+#include "core/text/unicode.h"
 
 namespace dialer::win32 {
 namespace {
@@ -13,19 +14,24 @@ constexpr UINT kGbkCodePage = 936;
 
 bool IsSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-// GBK holds nothing outside the Basic Multilingual Plane. The code page
-// gives each half of a surrogate pair its own "?", where the program's rule
-// is one "?" per character: a pair (or a half on its own) becomes one here.
-std::wstring OneQuestionMarkPerSurrogatePair(std::wstring_view wide) {
+// The code page writes two characters as one byte that GBK does not have
+// (0x80 and 0xFF), and gives each half of a surrogate pair its own "?". GBK
+// holds none of them, and the program's rule is one "?" per character.
+bool NeedsOwnQuestionMark(wchar_t unit) {
+  return IsSurrogate(unit) || unit == 0x20AC || unit == 0xF8F5;
+}
+
+std::wstring OneQuestionMarkPerCharacterOutsideGbk(std::wstring_view wide) {
   std::wstring out;
   out.reserve(wide.size());
   for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (!IsSurrogate(wide[i])) {
+    if (!NeedsOwnQuestionMark(wide[i])) {
       out.push_back(wide[i]);
       continue;
     }
     out.push_back(L'?');
-    if (wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+    if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF)
       ++i;
   }
   return out;
@@ -36,13 +42,11 @@ std::wstring OneQuestionMarkPerSurrogatePair(std::wstring_view wide) {
 std::wstring GbkToWide(std::string_view gbk) {
   // Most cells are digits: no need for the code page's tables.
   if (IsAsciiText(gbk)) return std::wstring(gbk.begin(), gbk.end());
-  if (gbk.size() > INT_MAX) gbk = gbk.substr(0, INT_MAX);
-  const int length = static_cast<int>(gbk.size());
-  const int units = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), length, nullptr, 0);
-  if (units <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), length, wide.data(), units);
-  return wide;
+  // The code page alone would read 0x80 and 0xFF as characters and a broken
+  // pair as "?" with the byte after it: the core's rule shows each such byte
+  // as U+FFFD, as the other platform and the export do.
+  const std::u16string units = GbkToUtf16(gbk, GbkPairsToUnits);
+  return std::wstring(units.begin(), units.end());
 }
 
 std::u16string GbkPairsToUnits(std::string_view pairs) {
@@ -71,11 +75,11 @@ std::u16string GbkPairsToUnits(std::string_view pairs) {
 
 Text WideToGbk(std::wstring_view wide) {
   if (wide.empty()) return {};
-  std::wstring withoutPairs;
+  std::wstring mended;
   for (const wchar_t unit : wide) {
-    if (IsSurrogate(unit)) {
-      withoutPairs = OneQuestionMarkPerSurrogatePair(wide);
-      wide = withoutPairs;
+    if (NeedsOwnQuestionMark(unit)) {
+      mended = OneQuestionMarkPerCharacterOutsideGbk(wide);
+      wide = mended;
       break;
     }
   }

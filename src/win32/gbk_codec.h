@@ -11,7 +11,7 @@
 
 namespace dialer::win32 {
 
-// Bytes GBK cannot read show as the code page's default character.
+// Bytes GBK cannot read show as U+FFFD (GbkToUtf16 in core/text/unicode.h).
 std::wstring GbkToWide(std::string_view gbk);
 // Whole two-byte GBK characters to UTF-16, U+FFFD for each one code page 936
 // leaves undefined. Safe on any thread.

@@ -58,28 +58,87 @@ TEST(GbkCodecContract, TypedAndConvertedText) {
       // The character after one GBK cannot hold converts as usual.
       {"after a question mark", "\xF0\x9F\x98\x80拨", "?\xB2\xA6"},
       {"full-width digits", "１２３", "\xA3\xB1\xA3\xB2\xA3\xB3"},
+      // The code page's one-byte characters and what only GB18030 has: GBK
+      // holds none of them.
+      {"euro sign", "1€2", "1?2"},
+      {"private use at 0xFF",
+       "1\xEF\xA3\xB5"
+       "2",
+       "1?2"},
+      {"replacement character",
+       "1\xEF\xBF\xBD"
+       "2",
+       "1?2"},
+      {"only in GB18030", "\xC7\xB9\xE1\xB8\xBF\xE3\x83\xBB", "???"},
   };
   const GbkCodec& codec = TheGbkCodec();
   for (const Case& c : cases) {
     EXPECT_EQ(codec.fromTyped(Utf16(c.utf8)), c.gbk) << c.name;
     EXPECT_EQ(codec.utf16ToGbk(Utf16(c.utf8)), c.gbk) << c.name;
   }
+  // Half a surrogate pair on its own: one "?" too.
+  EXPECT_EQ(codec.utf16ToGbk(u"1\xD800"
+                             u"2\xDC00"),
+            "1?2?");
 }
 
-TEST(GbkCodecContract, BytesThatAreNotGbkStillShowSomething) {
+// Characters both ways: shown, decoded by the pair table, and typed back to
+// the same bytes. Beyond GB2312 (GBK's own additions) and the pairs GBK
+// leaves to private use (the code page gives them private-use code points,
+// so they survive a round trip).
+TEST(GbkCodecContract, CharactersBothWays) {
+  const struct {
+    const char* name;
+    std::string_view gbk;
+    std::u16string units;
+  } cases[] = {
+      {"GB2312", "\xB2\xA6\xBA\xC5\xD2\xBB", u"\u62E8\u53F7\u4E00"},
+      {"punctuation", "\xA1\xA4\xA1\xAA\xA1\xE9", u"\u00B7\u2014\uFFE0"},
+      {"small roman numeral", "\xA2\xA1", u"\u2170"},
+      {"first of GBK's own", "\x81\x40", u"\u4E02"},
+      {"last lead byte", "\xFE\x4F", u"\uFA29"},
+      {"GBK symbol", "\xA8\x95", u"\u301E"},
+      {"user area", "\xAA\xA1\xFE\xFE\xA1\x40", u"\uE000\uE4C5\uE4C6"},
+      {"unassigned pairs", "\xA2\xAB\xA6\xD9\xA3\xA0\xD7\xFA\xA8\xBC",
+       u"\uE766\uE78D\uE5E5\uE810\uE7C7"},
+      {"mixed with digits",
+       "1\xB2\xA6"
+       "2",
+       u"1\u62E82"},
+  };
   const GbkCodec& codec = TheGbkCodec();
-  for (std::string_view bytes :
-       {std::string_view("\xFF\xFF\x80"), std::string_view("1\x81"), std::string_view("\xB2")}) {
-    const std::u16string shown = codec.toDisplay(bytes);
-    EXPECT_FALSE(shown.empty()) << bytes;
+  for (const auto& c : cases) {
+    EXPECT_TRUE(codec.toDisplay(c.gbk) == c.units) << c.name;
+    if (c.gbk.size() % 2 == 0 && static_cast<unsigned char>(c.gbk[0]) >= 0x81) {
+      EXPECT_TRUE(codec.decodePairs(c.gbk) == c.units) << c.name;
+    }
+    EXPECT_EQ(codec.fromTyped(c.units), c.gbk) << c.name;
+    EXPECT_EQ(codec.utf16ToGbk(c.units), c.gbk) << c.name;
   }
-  // A number cut in the middle of a character keeps its digits, and the
-  // lone lead byte shows as one character rather than vanishing.
-  const std::u16string cut = codec.toDisplay("12\xB2");
-  ASSERT_EQ(cut.size(), 3u);
-  EXPECT_EQ(cut.substr(0, 2), u"12");
-  EXPECT_NE(cut[2], u'\0');
-  EXPECT_TRUE(codec.toDisplay("").empty());
+}
+
+// What does not begin a whole GBK character (by the decoding rule of
+// core/text/gbk.h) shows as U+FFFD, one for each such byte, and the byte after
+// it reads afresh: the digits of a damaged number all stay on screen.
+TEST(GbkCodecContract, BytesThatAreNotGbkShowAsTheReplacementCharacter) {
+  const struct {
+    const char* name;
+    std::string_view gbk;
+    std::u16string units;
+  } cases[] = {
+      {"0x80 alone",
+       "1\x80"
+       "2",
+       u"1\uFFFD2"},
+      {"0xFF alone", "\xFF\xFF", u"\uFFFD\uFFFD"},
+      {"lead byte then digit", "\x81\x30\x81\x30", u"\uFFFD0\uFFFD0"},
+      {"lead byte last", "12\xB2", u"12\uFFFD"},
+      {"lead byte then 0x7F", "\xB2\x7F", u"\uFFFD\u007F"},
+      {"between characters", "\xB2\xA6\xFF\xBA\xC5", u"\u62E8\uFFFD\u53F7"},
+      {"empty", "", u""},
+  };
+  const GbkCodec& codec = TheGbkCodec();
+  for (const auto& c : cases) EXPECT_TRUE(codec.toDisplay(c.gbk) == c.units) << c.name;
 }
 
 TEST(GbkCodecContract, LongRunsConvertAsCharacterByCharacter) {

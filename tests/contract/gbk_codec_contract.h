@@ -16,6 +16,9 @@ struct GbkCodec {
   Text (*fromTyped)(std::u16string_view units);
   // The platform service the number files' conversion uses.
   Text (*utf16ToGbk)(std::u16string_view units);
+  // The platform's pair table the core decodes with (exports, list files,
+  // GB18030): whole two-byte characters only.
+  std::u16string (*decodePairs)(std::string_view pairs);
   bool (*works)();
 };
 

@@ -197,9 +197,9 @@ struct Utf8Case {
   Text text;
 };
 
-// One "?" for each maximal subpart of what is not well-formed: the longest
-// start of a well-formed sequence, else a single byte. The byte that shows a
-// sequence cut short is read afresh.
+// One U+FFFD (which the converter makes "?") for each maximal subpart of what
+// is not well-formed: the longest start of a well-formed sequence, else a
+// single byte. The byte that shows a sequence cut short is read afresh.
 const Utf8Case kUtf8Cases[] = {
     {"TwoBytes", "1\xC2\x80\xDF\xBF", "1<0080><07FF>"},
     {"ThreeBytes", "\xE0\xA0\x80\xE5\xBC\xA0\xEF\xBF\xBF", "<0800><5F20><FFFF>"},
@@ -208,26 +208,26 @@ const Utf8Case kUtf8Cases[] = {
     {"StrayContinuations",
      "1\x80\xBF"
      "2",
-     "1??2"},
-    {"NeverAFirstByte", "\xC0\xC1\xF5\xF8\xFF\xFE", "??????"},
+     "1<FFFD><FFFD>2"},
+    {"NeverAFirstByte", "\xC0\xC1\xF5\xF8\xFF\xFE", "<FFFD><FFFD><FFFD><FFFD><FFFD><FFFD>"},
     {"OverlongZeroIsNoZero",
      "1\xC0\x80"
      "2",
-     "1??2"},
-    {"OverlongThreeBytes", "\xE0\x80\xAF", "???"},
-    {"OverlongFourBytes", "\xF0\x8F\xBF\xBF", "????"},
-    {"EncodedSurrogate", "\xED\xA0\x80", "???"},
-    {"EncodedSurrogatePair", "\xED\xA0\xBD\xED\xB8\x80", "??????"},
-    {"AboveU10FFFF", "\xF4\x90\x80\x80", "????"},
+     "1<FFFD><FFFD>2"},
+    {"OverlongThreeBytes", "\xE0\x80\xAF", "<FFFD><FFFD><FFFD>"},
+    {"OverlongFourBytes", "\xF0\x8F\xBF\xBF", "<FFFD><FFFD><FFFD><FFFD>"},
+    {"EncodedSurrogate", "\xED\xA0\x80", "<FFFD><FFFD><FFFD>"},
+    {"EncodedSurrogatePair", "\xED\xA0\xBD\xED\xB8\x80", "<FFFD><FFFD><FFFD><FFFD><FFFD><FFFD>"},
+    {"AboveU10FFFF", "\xF4\x90\x80\x80", "<FFFD><FFFD><FFFD><FFFD>"},
     {"CutShortThenAscii",
      "\xE5\xBC"
      "1\xF0\x9F\x98"
      "2\xC2"
      "3",
-     "?1?2?3"},
-    {"CutShortThenCharacter", "\xE5\xE5\xBC\xA0\xF0\x9F\xE5\xBC\xA0", "?<5F20>?<5F20>"},
-    {"CutShortByTheEnd", "1\xF0\x9F\x98", "1?"},
-    {"ContinuationTooMany", "\xE5\xBC\xA0\xA0", "<5F20>?"},
+     "<FFFD>1<FFFD>2<FFFD>3"},
+    {"CutShortThenCharacter", "\xE5\xE5\xBC\xA0\xF0\x9F\xE5\xBC\xA0", "<FFFD><5F20><FFFD><5F20>"},
+    {"CutShortByTheEnd", "1\xF0\x9F\x98", "1<FFFD>"},
+    {"ContinuationTooMany", "\xE5\xBC\xA0\xA0", "<5F20><FFFD>"},
 };
 
 // Whole or in pieces of any size, cut wherever they are, the same characters.

@@ -112,6 +112,25 @@ TEST(GbkBytesTest, WalkingAndDecodingDifferOnlyAt0x80And0xFF) {
   EXPECT_FALSE(IsAsciiText("138"));
 }
 
+TEST(TextTest, CutToWidthKeepsWholeCharactersByTheWalkingRule) {
+  const struct {
+    std::string text;
+    std::size_t maxBytes;
+    std::string expected;
+  } cases[] = {
+      {"12345", 9, "12345"},
+      {"12345", 3, "123"},
+      {Hex("31 B2 A6 32"), 2, "1"},  // 拨 would be cut in two: left out whole
+      {Hex("31 B2 A6 32"), 3, Hex("31 B2 A6")},
+      {Hex("80 31 FF 32 33"), 3, Hex("80 31")},  // 0x80 and 0xFF walk as lead bytes too
+      {Hex("31 B2"), 2, Hex("31 B2")},           // what fits stays as it is
+      {"", 4, ""},
+      {"1", 0, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CutToWidth(c.text, c.maxBytes), c.expected) << Hex(c.text) << " " << c.maxBytes;
+}
+
 TEST(FatalErrorTest, BoxTextLayout) {
   EXPECT_EQ(FatalErrorText(1, texts::kErrorIndexPastEnd),
             ConcatText({texts::kFatalHeading, "\r\n\r\n", texts::kFatalCodeLabel, "1\r\n\r\n",

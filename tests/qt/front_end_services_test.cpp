@@ -1,6 +1,7 @@
 // What the front end does for the program beyond the window's fixed parts:
 // showing a row, the save dialog, the data folder, files and local time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -144,6 +145,35 @@ TEST(QtFrontEndTest, TheDataFolderIsMadeWhenMissingAndEmptyWhenItCannotBe) {
     ProgramFixture f(std::move(options));
     EXPECT_EQ(f.program->FrontEndForTests().DataFolder(), std::filesystem::path());
   }
+}
+
+// The front end makes the data folder and adds to its lists through the
+// store's private files: 0700 and 0600 whatever the umask, and what an older
+// version left open is closed at start.
+TEST(QtFrontEndTest, TheDataFolderAndTheListsWrittenThereAreTheUsersAlone) {
+  test::TempDir dir;
+  const std::filesystem::path data = dir.Path() / "batch-dialer";
+  std::filesystem::create_directory(data);
+  const std::filesystem::path doNotCall = dir.Write("batch-dialer/\xE5\x85\x8D.txt", "1\r\n");
+  ::chmod(data.c_str(), 0755);
+  ::chmod(doNotCall.c_str(), 0644);
+  const mode_t oldMask = ::umask(0);
+  {
+    QtProgramOptions options;
+    options.dataFolder = data;
+    ProgramFixture f(std::move(options));
+    FrontEnd& front = f.program->FrontEndForTests();
+    EXPECT_EQ(front.DataFolder(), data);
+    EXPECT_TRUE(front.OpenForAppending(data / "labels.txt") != nullptr);
+  }
+  ::umask(oldMask);
+  const auto mode = [](const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 01000u;
+  };
+  EXPECT_EQ(mode(data), 0700u);
+  EXPECT_EQ(mode(doNotCall), 0600u);
+  EXPECT_EQ(mode(data / "labels.txt"), 0600u);
 }
 
 TEST(QtFrontEndTest, FilesOpenByAnyNameAndLocalTimeIsThePcs) {

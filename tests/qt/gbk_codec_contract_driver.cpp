@@ -10,7 +10,9 @@ const GbkCodec& TheGbkCodec() {
       [](std::u16string_view units) {
         return QStringToGbk(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
       },
-      [](std::u16string_view units) { return Utf16ToGbk(units); }, [] { return GbkCodecWorks(); }};
+      [](std::u16string_view units) { return Utf16ToGbk(units); },
+      [](std::string_view pairs) { return GbkPairsToUtf16(pairs); },
+      [] { return GbkCodecWorks(); }};
   return codec;
 }
 

@@ -164,10 +164,14 @@ TEST(SqliteJournal, DeletedWhenNotWanted) {
 #ifndef _WIN32
 TEST(SqliteJournal, ReadableByTheUserAlone) {
   Folder folder;
+  // A folder left open by an older version, and a umask that takes nothing away.
+  ::chmod(folder.dir.Path().c_str(), 0755);
+  const mode_t oldMask = ::umask(0);
   SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
   SessionJournal& journal = store.StartSession(false);
   journal.RecordImport(0, "111\n");
   journal.Commit();
+  ::umask(oldMask);
   for (const char* suffix : {"", "-wal", ".import-0"}) {
     struct stat status {};
     fs::path file = store.SessionPath();
@@ -175,6 +179,9 @@ TEST(SqliteJournal, ReadableByTheUserAlone) {
     ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
     EXPECT_EQ(status.st_mode & 0777, 0600u) << file;
   }
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.dir.Path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 #endif
 

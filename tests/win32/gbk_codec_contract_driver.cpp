@@ -13,6 +13,7 @@ const GbkCodec& TheGbkCodec() {
                                 return win32::WideToGbk(std::wstring(units.begin(), units.end()));
                               },
                               [](std::u16string_view units) { return win32::Utf16ToGbk(units); },
+                              [](std::string_view pairs) { return win32::GbkPairsToUnits(pairs); },
                               [] { return win32::GbkCodecWorks(); }};
   return codec;
 }

@@ -1,7 +1,6 @@
 #include "core/dialing/outcome_labels.h"
 
 #include "core/text/fixed_texts.h"
-#include "core/text/gbk.h"
 
 namespace dialer {
 namespace {
@@ -17,19 +16,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The longest start of the text within maxBytes that ends on a character
-// boundary.
-std::string_view CutToFit(std::string_view text, std::size_t maxBytes) {
-  std::size_t end = 0;
-  while (end < text.size()) {
-    const std::size_t next =
-        StartsTwoByteCharacter(static_cast<unsigned char>(text[end])) ? end + 2 : end + 1;
-    if (next > maxBytes) break;
-    end = next;
-  }
-  return text.substr(0, end);
-}
-
 }  // namespace
 
 OutcomeLabels::OutcomeLabels() {
@@ -43,7 +29,7 @@ OutcomeLabels OutcomeLabels::FromLines(const TextList& lines, std::string& probl
   for (std::size_t i = 0; i < lines.size() && i < kCount; ++i) {
     const std::string_view line = Trimmed(lines[i]);
     if (line.empty()) continue;
-    const std::string_view label = CutToFit(line, kMaxBytes);
+    const std::string_view label = CutToWidth(line, kMaxBytes);
     if (label.size() < line.size() && problem.empty())
       problem = "line " + std::to_string(i + 1) + " is longer than the column shows; cut";
     if (label.empty()) continue;

@@ -8,37 +8,6 @@
 namespace dialer {
 namespace {
 
-void AppendUtf8(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
-void AppendUtf16(std::u16string_view units, std::string& out) {
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t code = units[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
-    }
-    AppendUtf8(code, out);
-  }
-}
-
 // A whole number a spreadsheet can hold exactly, written as it reads: no sign,
 // no leading zero, at most 15 digits.
 std::optional<std::int64_t> PlainNumber(std::string_view text) {
@@ -52,30 +21,6 @@ std::optional<std::int64_t> PlainNumber(std::string_view text) {
 }
 
 }  // namespace
-
-std::string GbkToUtf8(std::string_view gbk, const GbkPairsDecoder& decodePairs) {
-  std::string out;
-  out.reserve(gbk.size() + gbk.size() / 2);
-  const auto byte = [gbk](std::size_t i) { return static_cast<unsigned char>(gbk[i]); };
-  for (std::size_t i = 0; i < gbk.size();) {
-    if (byte(i) < 0x80) {
-      out.push_back(gbk[i++]);
-      continue;
-    }
-    // A run of whole two-byte characters goes to the platform's table at once.
-    std::size_t end = i;
-    while (end + 1 < gbk.size() && IsGbkLeadByte(byte(end)) && IsGbkTrailByte(byte(end + 1)))
-      end += 2;
-    if (end > i) {
-      AppendUtf16(decodePairs(gbk.substr(i, end - i)), out);
-      i = end;
-    } else {
-      AppendUtf8(0xFFFD, out);
-      ++i;
-    }
-  }
-  return out;
-}
 
 std::string LocalTimeText(std::int64_t secondsSince1970, const LocalTimeOf& localTime) {
   if (secondsSince1970 == 0) return {};

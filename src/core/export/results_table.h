@@ -16,6 +16,7 @@
 
 #include "core/numbers/row_store.h"
 #include "core/numbers/row_times.h"
+#include "core/text/unicode.h"
 
 namespace dialer {
 
@@ -29,13 +30,9 @@ struct ResultCell {
 };
 using ResultRow = std::array<ResultCell, kResultColumnCount>;
 
-// Whole two-byte GBK characters to UTF-16, U+FFFD for each one GBK leaves
-// undefined. Called from the thread that writes the file.
-using GbkPairsDecoder = std::function<std::u16string(std::string_view)>;
-
-// GBK bytes to UTF-8. A byte that does not begin a whole GBK character
-// becomes U+FFFD on its own, and the byte after it is read afresh.
-std::string GbkToUtf8(std::string_view gbk, const GbkPairsDecoder& decodePairs);
+// The platform's GBK pair table (core/text/unicode.h), called from the thread
+// that writes the file.
+using GbkPairsDecoder = GbkPairsToUtf16Function;
 
 // The PC's local time at a moment, from the platform (PlatformServices::LocalTime);
 // nothing when it cannot tell. Called from the thread that writes the file.

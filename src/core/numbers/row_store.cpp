@@ -8,7 +8,6 @@
 #include "core/numbers/large_blocks.h"
 #include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
-#include "core/text/gbk.h"
 
 namespace dialer {
 namespace {
@@ -33,20 +32,6 @@ constexpr std::uint8_t kImportedRow =
 
 bool IsCell(int row, int column, int rowCount) {
   return row >= 0 && row < rowCount && column >= 0 && column < kColumnCount;
-}
-
-// The longest start of the text within maxBytes that ends on a character
-// boundary.
-std::string_view LeadingCharacters(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  std::size_t end = 0;
-  while (end < maxBytes) {
-    const std::size_t next =
-        StartsTwoByteCharacter(static_cast<unsigned char>(text[end])) ? end + 2 : end + 1;
-    if (next > maxBytes) break;
-    end = next;
-  }
-  return text.substr(0, end);
 }
 
 std::uint64_t OtherKey(int row, int column) {
@@ -135,20 +120,20 @@ Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
       return {};
     case kOther: {
       const auto found = otherTexts_.find(OtherKey(row, column));
-      return found == otherTexts_.end() ? Text() : Text(LeadingCharacters(found->second, maxBytes));
+      return found == otherTexts_.end() ? Text() : Text(CutToWidth(found->second, maxBytes));
     }
     case kMark:
-      return Text(LeadingCharacters(texts::kRowMark, maxBytes));
+      return Text(CutToWidth(texts::kRowMark, maxBytes));
     default:
       break;
   }
   if (column == StatusColumn || column == MarkColumn)
-    return Text(LeadingCharacters(texts::kRowDone, maxBytes));
+    return Text(CutToWidth(texts::kRowDone, maxBytes));
   const Block* block = BlockOf(row);
   if (block == nullptr) return {};
   if (column == SerialColumn)
-    return Text(LeadingCharacters(IntToText(row - block->firstRow + 1), maxBytes));
-  return Text(LeadingCharacters(BlockNumber(*block, row), maxBytes));
+    return Text(CutToWidth(IntToText(row - block->firstRow + 1), maxBytes));
+  return Text(CutToWidth(BlockNumber(*block, row), maxBytes));
 }
 
 void RowStore::AppendCells(int row, std::string& bytes, std::size_t (&ends)[kColumnCount]) const {

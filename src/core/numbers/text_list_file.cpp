@@ -5,73 +5,9 @@
 #include <vector>
 
 #include "core/numbers/number_file.h"
-#include "core/text/gbk.h"
+#include "core/text/unicode.h"
 
 namespace dialer {
-namespace {
-
-// GBK to UTF-16: ASCII as it is, whole characters through the platform's
-// table, any other byte U+FFFD.
-std::u16string GbkToUtf16(std::string_view gbk, const GbkPairsToUtf16Function& decodePairs) {
-  std::u16string units;
-  const auto byte = [gbk](std::size_t i) { return static_cast<unsigned char>(gbk[i]); };
-  for (std::size_t i = 0; i < gbk.size();) {
-    if (byte(i) < 0x80) {
-      units.push_back(static_cast<char16_t>(byte(i++)));
-      continue;
-    }
-    std::size_t end = i;
-    while (end + 1 < gbk.size() && IsGbkLeadByte(byte(end)) && IsGbkTrailByte(byte(end + 1)))
-      end += 2;
-    if (end > i) {
-      units += decodePairs(gbk.substr(i, end - i));
-      i = end;
-    } else {
-      units.push_back(u'\uFFFD');
-      ++i;
-    }
-  }
-  return units;
-}
-
-std::string Utf16ToUtf8(std::u16string_view units) {
-  std::string out;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | c >> 6));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | c >> 12));
-      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | c >> 18));
-      out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-std::string Utf16Bytes(std::u16string_view units, bool bigEndian) {
-  std::string out;
-  for (char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    out.push_back(bigEndian ? high : low);
-    out.push_back(bigEndian ? low : high);
-  }
-  return out;
-}
-
-}  // namespace
 
 TextListFile ReadTextListFile(const std::filesystem::path& path, const FileOpener& open,
                               const Utf16ToGbkFunction& toGbk) {
@@ -124,7 +60,7 @@ bool AppendTextLines(const std::filesystem::path& path, const TextListFile& file
       break;
     case Encoding::kUtf16Le:
     case Encoding::kUtf16Be:
-      bytes = Utf16Bytes(GbkToUtf16(gbk, decodePairs), encoding == Encoding::kUtf16Be);
+      bytes = Utf16ToBytes(GbkToUtf16(gbk, decodePairs), encoding == Encoding::kUtf16Be);
       break;
   }
   if (!file.hasBytes) bytes.insert(0, "\xEF\xBB\xBF");

@@ -11,11 +11,9 @@
 #include "core/numbers/file_handle.h"
 #include "core/numbers/unicode_to_gbk.h"
 #include "core/text/text.h"
+#include "core/text/unicode.h"
 
 namespace dialer {
-
-// Whole two-byte GBK characters to UTF-16 (PlatformServices::GbkPairsToUtf16).
-using GbkPairsToUtf16Function = std::function<std::u16string(std::string_view)>;
 
 struct TextListFile {
   TextList lines;  // GBK, every line of the text, empty ones included

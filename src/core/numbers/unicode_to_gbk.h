@@ -9,6 +9,7 @@
 
 #include "core/numbers/byte_buffer.h"
 #include "core/text/text.h"
+#include "core/text/unicode.h"
 
 namespace dialer {
 
@@ -16,15 +17,6 @@ namespace dialer {
 // toolkit edge supplies the real one; without it only ASCII survives. It is
 // given whole characters: a surrogate pair is never cut in two.
 using Utf16ToGbkFunction = std::function<Text(std::u16string_view)>;
-
-// The encodings told by a byte-order mark at the very start of a file; any
-// other file is GBK.
-enum class Encoding { kGbk, kUtf8, kUtf16Le, kUtf16Be };
-
-// The encoding and the length of its mark. A UTF-16 mark (Excel's "Unicode
-// text" export) comes before the zero-byte rule, which would otherwise stop
-// after the first character.
-Encoding EncodingOf(const char* bytes, std::size_t size, std::size_t& markSize);
 
 // UTF-16 code units to GBK as they come, until the first zero character ends
 // the text. Each conversion takes whole characters (a surrogate pair is never
@@ -85,15 +77,9 @@ class GbkWriter {
 
 // A UTF-8 or UTF-16 file's bytes after its mark, decoded and converted to GBK
 // as they come, in pieces of any size: a character cut between two pieces is
-// put together again.
-//
-// UTF-8 is decoded strictly. What is not well-formed (a stray continuation
-// byte, a byte that never starts a character, an overlong form, a surrogate,
-// a code point above U+10FFFF, a sequence cut short) becomes "?", one for
-// each maximal subpart: the longest start of a well-formed sequence, or else
-// one byte. So E5 BC followed by "1" reads "?1", while the overlong C0 80
-// reads "??", as neither byte can start a well-formed sequence. The byte
-// that shows a sequence cut short starts afresh.
+// put together again. UTF-8 is decoded strictly (Utf8Decoder); what is not
+// well-formed, and a lone surrogate in UTF-16, becomes U+FFFD, which GBK
+// holds as "?". The byte that shows a sequence cut short starts afresh.
 class ConvertingReader {
  public:
   ConvertingReader(Encoding encoding, const Utf16ToGbkFunction& toGbk)
@@ -106,12 +92,12 @@ class ConvertingReader {
       for (std::size_t i = 0; i < size && !out_.Ended();) {
         // Numbers are mostly ASCII: runs of it go in whole.
         std::size_t run = i;
-        while (needed_ == 0 && run < size && b[run] != 0 && b[run] < 0x80) ++run;
+        while (!utf8_.InSequence() && run < size && b[run] != 0 && b[run] < 0x80) ++run;
         if (run > i) {
           out_.PutAscii(bytes + i, run - i);
           i = run;
         } else {
-          Utf8Byte(b[i++]);
+          utf8_.Byte(b[i++], [this](char32_t c) { PutCodePoint(c); });
         }
       }
     } else {
@@ -121,9 +107,10 @@ class ConvertingReader {
   }
 
   // An odd last byte of UTF-16 belongs to no character and is dropped; a
-  // UTF-8 sequence cut short by the end of the file is one "?".
+  // UTF-8 sequence cut short by the end of the file is one U+FFFD.
   ByteBlock Finish() {
-    if (needed_ > 0) out_.Put(u'?');
+    utf8_.Finish([this](char32_t c) { PutCodePoint(c); });
+    if (heldHigh_ != 0) PutCodePoint(kReplacementCharacter);
     return out_.Finish();
   }
 
@@ -135,12 +122,29 @@ class ConvertingReader {
     }
     const auto first = static_cast<unsigned>(heldByte_);
     heldByte_ = -1;
-    out_.Put(static_cast<char16_t>(encoding_ == Encoding::kUtf16Le ? first | byte << 8
-                                                                   : first << 8 | byte));
+    Utf16Unit(static_cast<char16_t>(encoding_ == Encoding::kUtf16Le ? first | byte << 8
+                                                                    : first << 8 | byte));
   }
 
-  void Utf8Byte(unsigned byte);
+  void Utf16Unit(char16_t unit) {
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (heldHigh_ != 0) {
+      const char16_t high = heldHigh_;
+      heldHigh_ = 0;
+      if (low) {
+        out_.Put(high);
+        out_.Put(unit);
+        return;
+      }
+      PutCodePoint(kReplacementCharacter);
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF)
+      heldHigh_ = unit;
+    else
+      PutCodePoint(low ? kReplacementCharacter : unit);
+  }
 
+  // The decoder gives no surrogate as a code point.
   void PutCodePoint(char32_t codePoint) {
     if (codePoint < 0x10000) {
       out_.Put(static_cast<char16_t>(codePoint));
@@ -153,14 +157,9 @@ class ConvertingReader {
 
   Encoding encoding_;
   GbkWriter out_;
-  int heldByte_ = -1;  // UTF-16: the first byte of a unit
-  // UTF-8: the sequence under way, its bytes still to come and the range the
-  // next one must lie in.
-  char32_t codePoint_ = 0;
-  int needed_ = 0;
-  int seen_ = 0;
-  unsigned lower_ = 0x80;
-  unsigned upper_ = 0xBF;
+  int heldByte_ = -1;      // UTF-16: the first byte of a unit
+  char16_t heldHigh_ = 0;  // UTF-16: a high surrogate waiting for its low half
+  Utf8Decoder utf8_;
 };
 
 }  // namespace dialer

@@ -58,6 +58,18 @@ TextList SplitText(std::string_view text, std::string_view delimiter) {
   return pieces;
 }
 
+std::string_view CutToWidth(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = 0;
+  while (end < maxBytes) {
+    const std::size_t next =
+        StartsTwoByteCharacter(static_cast<unsigned char>(text[end])) ? end + 2 : end + 1;
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
 Text BytesToText(std::string_view bytes) {
   const std::size_t zero = bytes.find('\0');
   return Text(zero == std::string_view::npos ? bytes : bytes.substr(0, zero));

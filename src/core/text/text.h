@@ -26,6 +26,11 @@ int CompareText(std::string_view a, std::string_view b);
 // A delimiter at the very end adds no empty last piece.
 TextList SplitText(std::string_view text, std::string_view delimiter);
 
+// The longest start of the text within maxBytes that ends on a character
+// boundary (the walking rule of core/text/gbk.h): a two-byte character that
+// would not fit whole is left out whole.
+std::string_view CutToWidth(std::string_view text, std::size_t maxBytes);
+
 // The bytes before the first zero byte (all of them when there is none).
 Text BytesToText(std::string_view bytes);
 

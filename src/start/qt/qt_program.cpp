@@ -6,6 +6,7 @@
 
 #include "qt/diagnostics.h"
 #include "qt/gbk_codec.h"
+#include "store/private_files.h"
 
 namespace dialer {
 namespace {
@@ -14,12 +15,17 @@ std::string_view View(const QByteArray& bytes) {
   return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+std::FILE* OpenPrivateForAppending(const std::filesystem::path& path) {
+  return store::OpenPrivateFile(path, store::PrivateOpen::kAppend);
+}
+
 }  // namespace
 
 QtProgram::QtProgram(QtProgramOptions options)
     : frontEnd_(options.boxes != nullptr ? *options.boxes : ownBoxes_,
                 QtFrontEndSeams{std::move(options.localAddresses),
-                                std::move(options.saveFileDialog), std::move(options.dataFolder)}),
+                                std::move(options.saveFileDialog), std::move(options.dataFolder),
+                                store::MakePrivateFolder, OpenPrivateForAppending}),
       core_(frontEnd_),
       work_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
