@@ -56,9 +56,9 @@ struct Program {
                          reinterpret_cast<const char*>(line.data()));
           },
           work);
-      program.OnListenSucceeded(*store);
+      program.Handle(events::ListenSucceeded{*store});
     }
-    program.OnClientEntered("p");
+    program.Handle(events::ClientEntered{"p"});
   }
 };
 
@@ -71,7 +71,7 @@ void BM_Import(benchmark::State& state) {
     fs::remove_all(Dir().Path() / "import");
     auto program = std::make_unique<Program>(folder);
     state.ResumeTiming();
-    program->program.OnNumberFileChosen(file);
+    program->program.Handle(events::NumberFileChosen{file});
     state.PauseTiming();
     program.reset();
     state.ResumeTiming();
@@ -89,11 +89,11 @@ void BM_Restore(benchmark::State& state) {
   {
     fs::remove_all(folder);
     Program program(folder);
-    program.program.OnNumberFileChosen(NumberFile(state.range(0)));
-    program.program.OnStartClicked();
+    program.program.Handle(events::NumberFileChosen{NumberFile(state.range(0))});
+    program.program.Handle(events::StartClicked{});
     for (int call = 0; call < 1000; ++call) {
-      program.program.OnTick();
-      program.program.OnDataArrived("p", "ZZTH;DHGD;");
+      program.program.Handle(events::Tick{});
+      program.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});
     }
   }
   for (auto _ : state) {
@@ -110,13 +110,13 @@ void BM_CallEnd(benchmark::State& state) {
   const fs::path folder = state.range(0) != 0 ? Dir().Path() / "calls" : fs::path();
   fs::remove_all(Dir().Path() / "calls");
   Program program(folder);
-  program.program.OnNumberFileChosen(NumberFile(1'000'000));
-  program.program.OnStartClicked();
-  program.program.OnTick();
+  program.program.Handle(events::NumberFileChosen{NumberFile(1'000'000)});
+  program.program.Handle(events::StartClicked{});
+  program.program.Handle(events::Tick{});
   for (auto _ : state) {
-    program.program.OnDataArrived("p", "ZZTH;");
-    program.program.OnDataArrived("p", "DHGD;");
-    program.program.OnTick();
+    program.program.Handle(events::DataArrived{"p", "ZZTH;"});
+    program.program.Handle(events::DataArrived{"p", "DHGD;"});
+    program.program.Handle(events::Tick{});
   }
 }
 BENCHMARK(BM_CallEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -125,9 +125,9 @@ void BM_Mark(benchmark::State& state) {
   const fs::path folder = state.range(0) != 0 ? Dir().Path() / "marks" : fs::path();
   fs::remove_all(Dir().Path() / "marks");
   Program program(folder);
-  program.program.OnNumberFileChosen(NumberFile(1'000'000));
+  program.program.Handle(events::NumberFileChosen{NumberFile(1'000'000)});
   int row = 0;
-  for (auto _ : state) program.program.OnMarkChosen(row++ % 1'000'000);
+  for (auto _ : state) program.program.Handle(events::MenuChosen{MenuCommand::Mark, row++ % 1'000'000});
 }
 BENCHMARK(BM_Mark)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialer::SqliteJournalStore store(folder, nullptr, work);
   {
     dialer::DialerProgram program(front);
-    program.OnListenSucceeded(store);
+    program.Handle(dialer::events::ListenSucceeded{store});
     const int rows = program.Rows().RowCount();
     if (!front.boxes.empty()) {
       // An offer: a list with a row to go on from, its journal carried on.
