@@ -30,6 +30,7 @@ std::string BlankLines(int n) {
 
 const std::string kFive = "111\r\n222\r\n333\r\n444\r\n555";
 
+// No dial was owed again when a connection closed.
 Step ExpectNoRedial() {
   return [](ScriptRig& rig) {
     for (const std::string& line : rig.front.diagnostics)
