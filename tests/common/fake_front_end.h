@@ -63,6 +63,8 @@ class FakeFrontEnd : public FrontEnd {
   std::vector<int> selectedRows;  // every SelectRow, in order
   // The name of the call that throws (as a failing platform call would), once.
   std::string throwIn;
+  // Runs inside RowsAppended, after the count is added.
+  std::function<void()> onRowsAppended;
 
   MessageResult ShowMessage(std::string_view text, MessageButtons buttons,
                             std::string_view title) override {
@@ -110,6 +112,7 @@ class FakeFrontEnd : public FrontEnd {
   void RowsAppended(int, int count) override {
     Trip("RowsAppended");
     rowsAppended += count;
+    if (onRowsAppended) onRowsAppended();
   }
   void CellChanged(int row, int column) override {
     Trip("CellChanged");

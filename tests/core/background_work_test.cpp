@@ -151,13 +151,18 @@ TEST(BackgroundWork, AlongsideRunsBothAtOnceAndThrowsWhatEitherThrew) {
 
   EXPECT_THROW(work.RunAlongside([] { throw std::length_error("aside"); }, [] {}),
                std::length_error);
+  // The worker is still at its gate when the caller throws.
+  Gate thrown;
   std::atomic<bool> asideFinished{false};
   EXPECT_THROW(work.RunAlongside(
-                   [&asideFinished] {
-                     std::this_thread::sleep_for(10ms);
+                   [&asideFinished, &thrown] {
+                     thrown.WaitOpen({});
                      asideFinished = true;
                    },
-                   [] { throw std::out_of_range("here"); }),
+                   [&thrown] {
+                     thrown.Open();
+                     throw std::out_of_range("here");
+                   }),
                std::out_of_range);
   // Not thrown before the worker let go of the caller's things.
   EXPECT_TRUE(asideFinished);

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/event_script.h"
 #include "common/fake_front_end.h"
 #include "common/temp_dir.h"
 #include "core/text/fixed_texts.h"
@@ -15,139 +15,16 @@
 namespace dialer {
 namespace dialer_program_test {
 
-using test::FakeFrontEnd;
-
-struct Rig {
-  FakeFrontEnd front;
-  DialerProgram program{front};
-  test::TempDir dir;
-  int files = 0;
-};
-
-// A step either feeds the program an event or checks what it did.
-using Step = std::function<void(Rig&)>;
-
-// The numbers of the dial commands a connection took, in order.
-TextList DialsTo(Rig& rig, const std::string& client) {
-  TextList numbers;
-  for (const Text& bytes : rig.front.sentTo[client]) {
-    EXPECT_EQ(bytes.substr(0, texts::kDialPrefix.size()), texts::kDialPrefix);
-    numbers.push_back(bytes.substr(texts::kDialPrefix.size()));
-  }
-  return numbers;
-}
-
-std::string Marks(Rig& rig) {
-  std::string marks;
-  for (int row = 0; row < rig.program.Rows().RowCount(); ++row) {
-    const Text status = rig.program.Rows().CellText(row, StatusColumn);
-    marks += status == texts::kRowDone ? 'x' : status.empty() ? '.' : '?';
-  }
-  return marks;
-}
-
-// Events.
-Step Enter(std::string client) {
-  return [client](Rig& rig) {
-    rig.front.Accept(client);
-    rig.program.Handle(events::ClientEntered{client});
-  };
-}
-Step Leave(std::string client) {
-  return [client](Rig& rig) {
-    rig.front.Refuse(client);
-    rig.program.Handle(events::ClientLeft{client});
-  };
-}
-Step Data(std::string client, std::string bytes) {
-  return [client, bytes](Rig& rig) { rig.program.Handle(events::DataArrived{client, bytes}); };
-}
-// One call from the phone on a connection: in call, then hung up.
-Step Call(std::string client) { return Data(client, "BCDH;ZZTH;DHGD;"); }
-Step Ticks(int n = 1) {
-  return [n](Rig& rig) {
-    for (int i = 0; i < n; ++i) rig.program.Handle(events::Tick{});
-  };
-}
-Step Start() {
-  return [](Rig& rig) { rig.program.Handle(events::StartClicked{}); };
-}
-Step Stop() {
-  return [](Rig& rig) { rig.program.Handle(events::StopClicked{}); };
-}
-Step Import(std::string bytes) {
-  return [bytes](Rig& rig) {
-    rig.program.Handle(events::NumberFileChosen{rig.dir.Write(std::to_string(++rig.files) + ".txt", bytes)});
-  };
-}
-Step TestDial(std::string typed) {
-  return [typed](Rig& rig) { rig.program.Handle(events::TestDialClicked{typed}); };
-}
-// Events that come while the next box is open.
-Step WhileNextBoxOpen(std::vector<Step> steps) {
-  return [steps](Rig& rig) {
-    rig.front.whileBoxOpen = [&rig, steps] {
-      for (const Step& step : steps) step(rig);
-    };
-  };
-}
-
-// Checks.
-Step ExpectDials(std::string client, TextList numbers) {
-  return [client, numbers](Rig& rig) { EXPECT_EQ(DialsTo(rig, client), numbers) << client; };
-}
-Step ExpectMarks(std::string marks) {
-  return [marks](Rig& rig) { EXPECT_EQ(Marks(rig), marks); };
-}
-Step ExpectPhone(std::string client) {
-  return [client](Rig& rig) { EXPECT_EQ(rig.program.PhoneClient(), client); };
-}
-Step ExpectStatus(std::string_view status) {
-  return [status](Rig& rig) {
-    EXPECT_EQ(rig.front.status, status);
-    EXPECT_EQ(rig.program.StatusText(), status);
-  };
-}
-Step ExpectBoxes(TextList texts) {
-  return [texts](Rig& rig) {
-    TextList shown;
-    for (const auto& box : rig.front.boxes) shown.push_back(box.text);
-    EXPECT_EQ(shown, texts);
-  };
-}
-Step ExpectOpenBox(std::string_view text) {
-  return [text](Rig& rig) {
-    ASSERT_EQ(rig.front.openBoxTexts.size(), 1u);
-    EXPECT_EQ(rig.front.openBoxTexts.back(), text);
-  };
-}
-Step ExpectTimer(int period, int starts) {
-  return [period, starts](Rig& rig) {
-    EXPECT_EQ(rig.front.timerPeriod, period);
-    EXPECT_EQ(rig.program.TimerPeriod(), period);
-    EXPECT_EQ(rig.front.timerStarts, starts);
-  };
-}
+using namespace test;
 
 const Text kConnected(texts::kPhoneConnected);
 const Text kLeft(texts::kPhoneDisconnected);
 
-struct Scenario {
-  const char* name;
-  std::vector<Step> steps;
-};
-
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
-
 class DialerProgramTest : public testing::TestWithParam<Scenario> {};
 
 TEST_P(DialerProgramTest, Runs) {
-  Rig rig;
-  int index = 0;
-  for (const Step& step : GetParam().steps) {
-    SCOPED_TRACE("step " + std::to_string(index++));
-    step(rig);
-  }
+  ScriptRig rig;
+  RunScript(rig, GetParam().steps);
   // Whatever happened, no box was ever stacked on another.
   EXPECT_LE(rig.front.mostBoxesOpen, 1);
 }
@@ -167,20 +44,20 @@ INSTANTIATE_TEST_SUITE_P(
                   Ticks(),
                   ExpectDials("10.0.0.5:40001", {"111"}),
                   Data("10.0.0.5:40001", "BCDH;"),
-                  ExpectStatus(texts::kStatusOutgoing),
+                  ExpectStatusLabel(texts::kStatusOutgoing),
                   Data("10.0.0.5:40001", "ZZTH;"),
-                  ExpectStatus(texts::kStatusInCall),
+                  ExpectStatusLabel(texts::kStatusInCall),
                   Ticks(3),
                   ExpectDials("10.0.0.5:40001", {"111"}),
                   Data("10.0.0.5:40001", "DHGD;"),
-                  ExpectStatus(texts::kStatusHungUp),
+                  ExpectStatusLabel(texts::kStatusHungUp),
                   Ticks(),
                   ExpectDials("10.0.0.5:40001", {"111", "222"}),
                   ExpectMarks("x.."),
                   Call("10.0.0.5:40001"),
                   Stop(),
                   ExpectTimer(0, 1),
-                  Ticks(0),
+                  Ticks(),
                   Start(),
                   ExpectTimer(1000, 2),
                   Ticks(),
@@ -199,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {TestDial("123"), Enter("A"), TestDial("123"), TestDial(""), TestDial(" 1 a"),
                   ExpectDials("A", {"123", "", " 1 a"})}},
         // A stray connection that leaves hands dialling back to the phone.
-        Scenario{"StrayConnectionClosingKeepsThePhone",
-                 {Enter("phone"), Enter("stray"), ExpectPhone("stray"), Leave("stray"),
-                  ExpectPhone("phone"), Import("111"), Ticks(), ExpectDials("phone", {"111"})}},
+        Scenario{
+            "StrayConnectionClosingKeepsThePhone",
+            {Enter("phone"), Enter("stray"), ExpectPhone("stray"), Leave("stray"),
+             ExpectPhone("phone"), Import("111"), Start(), Ticks(), ExpectDials("phone", {"111"})}},
         Scenario{"NewestStillOpenTakesOver",
                  {Enter("a"), Enter("b"), Enter("c"), Leave("c"), ExpectPhone("b"), Leave("a"),
                   ExpectPhone("b"), Leave("b"), ExpectPhone("b"), Enter("d"), ExpectPhone("d")}},
@@ -211,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"DialLostOnADeadConnectionSentAgain",
                  {Enter("old"),
                   Import("111\r\n222\r\n333"),
+                  Start(),
                   Ticks(),
                   Call("old"),
                   Ticks(),
@@ -230,33 +109,33 @@ INSTANTIATE_TEST_SUITE_P(
                   ExpectDials("new", {"222", "333"}),
                   ExpectMarks("xx.")}},
         Scenario{"DialReportedOnIsNeverSentTwice",
-                 {Enter("old"), Import("111\r\n222"), Ticks(), Data("old", "BCDH;"), Leave("old"),
-                  Enter("new"), Ticks(5), ExpectDials("new", {}), Data("new", "ZZTH;DHGD;"),
-                  Ticks(), ExpectDials("new", {"222"})}},
+                 {Enter("old"), Import("111\r\n222"), Start(), Ticks(), Data("old", "BCDH;"),
+                  Leave("old"), Enter("new"), Ticks(5), ExpectDials("new", {}),
+                  Data("new", "ZZTH;DHGD;"), Ticks(), ExpectDials("new", {"222"})}},
         Scenario{"OnlyARecognisedReportFromThatConnectionCounts",
-                 {Enter("old"), Enter("other"), Import("111"), Ticks(),
+                 {Enter("old"), Enter("other"), Import("111"), Start(), Ticks(),
                   ExpectDials("other", {"111"}), Data("other", "hello;"), Data("old", "BCDH;"),
                   Leave("other"), Ticks(), ExpectDials("old", {"111"})}},
-        Scenario{
-            "TestDialNeverSentAgain",
-            {Enter("a"), Enter("b"), TestDial("123"), Leave("b"), Ticks(0), ExpectDials("a", {})}},
+        Scenario{"TestDialNeverSentAgain",
+                 {Enter("a"), Enter("b"), TestDial("123"), Leave("b"), Start(), Ticks(),
+                  ExpectDials("a", {})}},
         // Blank lines between groups and at the end: passed over, unmarked.
         Scenario{"BlankRowsPassedOver",
-                 {Enter("A"), Import("\r\n111\r\n \r\n\t\r\n222\r\n\r\n"), Ticks(),
+                 {Enter("A"), Import("\r\n111\r\n \r\n\t\r\n222\r\n\r\n"), Start(), Ticks(),
                   ExpectDials("A", {"111"}), Call("A"), Ticks(), ExpectDials("A", {"111", "222"}),
                   ExpectMarks(".x...."), Call("A"), Ticks(3), ExpectDials("A", {"111", "222"}),
                   ExpectMarks(".x..x.")}},
         // Reports cut by TCP at any place, held per connection.
         Scenario{"SplitReportsJoined",
-                 {Enter("A"), Import("111\r\n222\r\n333"), Ticks(), Data("A", "ZZ"),
-                  Data("A", "TH;D"), Data("A", "H"), ExpectStatus(texts::kStatusInCall),
-                  Data("A", "GD;"), ExpectStatus(texts::kStatusHungUp), Ticks(),
+                 {Enter("A"), Import("111\r\n222\r\n333"), Start(), Ticks(), Data("A", "ZZ"),
+                  Data("A", "TH;D"), Data("A", "H"), ExpectStatusLabel(texts::kStatusInCall),
+                  Data("A", "GD;"), ExpectStatusLabel(texts::kStatusHungUp), Ticks(),
                   ExpectDials("A", {"111", "222"}), Data("A", "ZZTH;\r\n"), Data("A", "DHGD;\r\n"),
                   Ticks(), ExpectDials("A", {"111", "222", "333"})}},
         Scenario{"HeldBytesBelongToTheirConnection",
                  {Enter("A"), Enter("B"), Data("A", "ZZTH;"), Data("A", "DH"), Data("B", "GD;"),
-                  ExpectStatus(texts::kStatusInCall), Leave("A"), Enter("A2"), Data("A2", "GD;"),
-                  ExpectStatus(texts::kStatusInCall)}},
+                  ExpectStatusLabel(texts::kStatusInCall), Leave("A"), Enter("A2"),
+                  Data("A2", "GD;"), ExpectStatusLabel(texts::kStatusInCall)}},
         // One link box, always telling the latest state.
         Scenario{"StormWhileTheBoxIsOpenChangesItsText",
                  {WhileNextBoxOpen({Leave("a"), Enter("b"), Leave("b"), Enter("c"),
@@ -265,18 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
                   Enter("a"), ExpectBoxes({kConnected}), Enter("d"),
                   ExpectBoxes({kConnected, kConnected})}},
         Scenario{"BoxThatCannotChangeTellsTheLatestAfterwards",
-                 {[](Rig& rig) { rig.front.boxesChangeText = false; },
+                 {[](ScriptRig& rig) { rig.front.boxesChangeText = false; },
                   WhileNextBoxOpen({Leave("a"), Enter("b"), Leave("b")}), Enter("a"),
                   ExpectBoxes({kConnected, kLeft})}},
         Scenario{"BoxThatCannotChangeSaysNothingTwice",
-                 {[](Rig& rig) { rig.front.boxesChangeText = false; },
+                 {[](ScriptRig& rig) { rig.front.boxesChangeText = false; },
                   WhileNextBoxOpen({Leave("a"), Enter("b")}), Enter("a"), ExpectBoxes({kConnected}),
                   ExpectPhone("b")}},
         Scenario{"TicksAndReportsRunWhileTheBoxIsOpen",
-                 {Import("111\r\n222"),
+                 {Import("111\r\n222"), Start(),
                   WhileNextBoxOpen({Ticks(), Call("A"), Ticks(), ExpectDials("A", {"111", "222"})}),
                   Enter("A"), ExpectMarks("x.")}}),
-    [](const testing::TestParamInfo<Scenario>& p) { return std::string(p.param.name); });
+    ScenarioName);
 
 TEST(DialerProgramWindowTest, AddressesInTheEditAndTheBox) {
   FakeFrontEnd front;

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "common/event_script.h"
 #include "common/fake_front_end.h"
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
@@ -19,23 +20,16 @@ namespace dialer {
 namespace event_door_test {
 
 // A program with its journal, a phone "A" and three rows, started.
-struct Door {
-  test::TempDir dir;
-  test::FakeFrontEnd front;
+struct Door : test::ScriptRig {
   test::FakeJournalStore journals;
-  DialerProgram program{front};
   ExportOutcome failedExport{ExportFailure::DiskFull, "disk full"};
 
   Door() {
-    front.dataFolder = dir.Path();
-    program.Handle(events::ListenSucceeded{journals});
-    front.Accept("A");
-    program.Handle(events::ClientEntered{"A"});
-    program.Handle(events::NumberFileChosen{dir.Write("n.txt", "111\r\n222\r\n333\r\n")});
-    program.Handle(events::StartClicked{});
+    using namespace test;
+    RunScript(*this, {Listen(journals), Enter("A"), Import("111\r\n222\r\n333\r\n"), Start()});
     front.boxes.clear();
   }
-  void Dial() { program.Handle(events::Tick{}); }
+  void Dial() { test::RunScript(*this, {test::Ticks()}); }
 };
 
 struct Case {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/event_script.h"
 #include "common/fake_front_end.h"
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
@@ -151,29 +152,19 @@ TEST(ImportRepeatsTest, LaterImportComparesWithTheWholeList) {
 // The labels, 重复, 免打扰, the counts of dials and the pass under way come
 // back with the list at the next start.
 TEST(ImportRepeatsTest, EverythingComesBackWithTheList) {
-  test::FakeJournalStore store;
+  using namespace test;
+  FakeJournalStore store;
   {
-    Rig rig;
-    rig.program.Handle(events::ListenSucceeded{store});
-    rig.front.Accept("A");
-    rig.program.Handle(events::ClientEntered{"A"});
-    rig.program.Handle(events::NumberFileChosen{rig.File("a.txt", "111\r\n222\r\n333\r\n1-1-1\r\n444")});
-    rig.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 4});
-    rig.program.Handle(events::ListKey{'3', 0});
-    rig.program.Handle(events::ListKey{'3', 2});
-    rig.program.Handle(events::StartClicked{});
-    rig.program.Handle(events::Tick{});
-    rig.program.Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"});
-    rig.program.Handle(events::Tick{});
-    rig.program.Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"});
-    rig.program.Handle(events::Tick{});
-    rig.program.Handle(events::MenuChosen{MenuCommand::RedialLabel, 2});
-    rig.program.Handle(events::Tick{});  // 111 again, its label cleared
-    EXPECT_EQ(rig.front.sent.size(), 4u);
+    ScriptRig rig;
+    RunScript(rig, {Listen(store), Enter("A"), Import("111\r\n222\r\n333\r\n1-1-1\r\n444"),
+                    DoNotCall(4), Key(0, '3'), Key(2, '3'), Start(), Ticks(), Call(), Ticks(),
+                    Call(), Ticks(), Redial(2),
+                    Ticks(),  // 111 again, its label cleared
+                    ExpectDials({"111", "222", "333", "111"})});
     store.earlier.push_back(store.session);
   }
-  Rig next;
-  next.program.Handle(events::ListenSucceeded{store});
+  ScriptRig next;
+  RunScript(next, {Listen(store)});
   ASSERT_EQ(next.front.boxes.size(), 1u);
   const RowStore& rows = next.program.Rows();
   EXPECT_EQ(rows.CellText(0, MarkColumn), "");
@@ -184,20 +175,9 @@ TEST(ImportRepeatsTest, EverythingComesBackWithTheList) {
   EXPECT_EQ(next.program.Times().Of(2).dials, 1);
   EXPECT_EQ(next.program.Pass(), next.program.Labels().Of(3));
   // The pass goes on: 111, whose call never ended, then 333; then it stops.
-  next.front.Accept("A");
-  next.program.Handle(events::ClientEntered{"A"});
-  next.program.Handle(events::StartClicked{});
-  next.program.Handle(events::Tick{});
-  next.program.Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"});
-  next.program.Handle(events::Tick{});
-  next.program.Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"});
-  next.program.Handle(events::Tick{});
-  next.program.Handle(events::Tick{});
-  const TextList expected = {ConcatText({texts::kDialPrefix, "111"}),
-                             ConcatText({texts::kDialPrefix, "333"})};
-  EXPECT_EQ(next.front.sent, expected);
+  RunScript(next, {Enter("A"), Start(), Ticks(), Call(), Ticks(), Call(), Ticks(2),
+                   ExpectDials({"111", "333"}), ExpectPass(false)});
   EXPECT_EQ(next.program.Times().Of(0).dials, 3);
-  EXPECT_TRUE(next.program.Pass().empty());
 }
 
 TEST(ImportRepeatsTest, ExportHasTheDialCountsAfterTheCallLength) {

@@ -2,12 +2,12 @@
 // picks up from it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/event_script.h"
 #include "common/fake_front_end.h"
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
@@ -17,35 +17,19 @@
 namespace dialer {
 namespace session_journal_test {
 
-using test::FakeFrontEnd;
-using test::FakeJournalStore;
-using test::RecordingJournal;
+using namespace test;
 
-struct Session {
-  FakeFrontEnd front;
-  std::int64_t now = 1000;
-  DialerProgram program{front, [this] { return now; }};
+struct Session : test::ScriptRig {
   FakeJournalStore store;
   BackgroundWork work{front};
-  test::TempDir dir;
-  int files = 0;
 
   Session() {
     front.acceptingClients = {"p"};
     program.UseBackgroundWork(work);
   }
-  void Import(const std::string& bytes) {
-    program.Handle(events::NumberFileChosen{dir.Write(std::to_string(++files) + ".txt", bytes)});
-  }
-  void StartAndTick() {
-    program.Handle(events::StartClicked{});
-    program.Handle(events::Tick{});
-  }
-  TextList Dials() const {
-    TextList numbers;
-    for (const Text& bytes : front.sent) numbers.push_back(bytes.substr(texts::kDialPrefix.size()));
-    return numbers;
-  }
+  void Import(const std::string& bytes) { test::RunScript(*this, {test::Import(bytes)}); }
+  void StartAndTick() { test::RunScript(*this, {test::Start(), test::Ticks()}); }
+  TextList Dials() { return test::DialsTo(*this, "p"); }
 };
 
 std::string Column(const DialerProgram& program, int column) {
@@ -70,7 +54,7 @@ constexpr const char* kFile = "111\r\n222\r\n\r\n333\r\n";
 
 struct StopCase {
   const char* name;
-  std::function<void(Session&)> events;
+  std::vector<test::Step> events;
   // What the restored program shows and does.
   std::string marks;  // 状态 column
   std::string notes;  // 标注 column
@@ -90,7 +74,7 @@ TEST_P(StoppedAfter, TheNextStartPicksUpTheListWhereItWas) {
   ASSERT_EQ(first.store.continued, false);
   first.program.Handle(events::ClientEntered{"p"});
   first.Import(kFile);
-  c.events(first);
+  test::RunScript(first, c.events);
 
   Session second;
   second.store.earlier.push_back(first.store.session);
@@ -122,20 +106,16 @@ TEST_P(StoppedAfter, TheNextStartPicksUpTheListWhereItWas) {
 }
 
 const std::vector<StopCase> kStops = {
-    {"Import", [](Session&) {}, "....", "....", OfferText(4, 0, "1", "111"), {"111", "222"}, {}},
+    {"Import", {}, "....", "....", OfferText(4, 0, "1", "111"), {"111", "222"}, {}},
     {"Dial",
-     [](Session& s) { s.StartAndTick(); },
+     {Start(), Ticks()},
      "....",
      "....",
      OfferText(4, 0, "1", "111"),
      {"111", "222"},
      {1000, 0, 0}},
     {"InCall",
-     [](Session& s) {
-       s.StartAndTick();
-       s.now = 1005;
-       s.program.Handle(events::DataArrived{"p", "ZZTH;"});
-     },
+     {Start(), Ticks(), At(1005), Data("p", "ZZTH;")},
      "....",
      "....",
      OfferText(4, 0, "1", "111"),
@@ -143,44 +123,23 @@ const std::vector<StopCase> kStops = {
      {1000, 1005, 0}},
     // The call ended before the tick that marks it: the row counts as done.
     {"CallEnd",
-     [](Session& s) {
-       s.StartAndTick();
-       s.now = 1005;
-       s.program.Handle(events::DataArrived{"p", "ZZTH;"});
-       s.now = 1009;
-       s.program.Handle(events::DataArrived{"p", "DHGD;"});
-     },
+     {Start(), Ticks(), At(1005), Data("p", "ZZTH;"), At(1009), Data("p", "DHGD;")},
      "x...",
      "....",
      OfferText(4, 1, "2", "222"),
      {"222", "333"},
      {1000, 1005, 1009}},
     {"TickAfterCallEnd",
-     [](Session& s) {
-       s.StartAndTick();
-       s.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});
-       s.program.Handle(events::Tick{});
-     },
+     {Start(), Ticks(), Data("p", "ZZTH;DHGD;"), Ticks()},
      "x...",
      "....",
      OfferText(4, 1, "2", "222"),
      {"222", "333"},
      {1000, 1000, 1000}},
-    {"Mark",
-     [](Session& s) { s.program.Handle(events::MenuChosen{MenuCommand::Mark, 3}); },
-     "....",
-     "...m",
-     OfferText(4, 0, "1", "111"),
-     {"111", "222"},
-     {}},
+    {"Mark", {Mark(3)}, "....", "...m", OfferText(4, 0, "1", "111"), {"111", "222"}, {}},
     // The blank row is passed over: the last number is next.
     {"SecondCallEnded",
-     [](Session& s) {
-       s.StartAndTick();
-       s.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});
-       s.program.Handle(events::Tick{});
-       s.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});
-     },
+     {Start(), Ticks(), Data("p", "ZZTH;DHGD;"), Ticks(), Data("p", "ZZTH;DHGD;")},
      "xx..",
      "....",
      OfferText(4, 2, "4", "333"),
@@ -188,10 +147,7 @@ const std::vector<StopCase> kStops = {
      {1000, 1000, 1000}},
     // A dial lost with its connection is owed again: the same row next.
     {"DialLost",
-     [](Session& s) {
-       s.StartAndTick();
-       s.program.Handle(events::ClientLeft{"p"});
-     },
+     {Start(), Ticks(), Leave("p")},
      "....",
      "....",
      OfferText(4, 0, "1", "111"),
@@ -219,23 +175,30 @@ TEST(SessionJournal, ASecondImportComesBackWithItsOwnSerials) {
 
 // A large text's lines are found on a worker while the journal keeps the
 // text on the event thread; its rows show only once the journal has kept all
-// of it.
+// of it, whichever of the two is done first.
 TEST(SessionJournal, ALargeImportIsKeptWholeBeforeItsRowsShow) {
   Session s;
   s.program.Handle(events::ListenSucceeded{s.store});
-  int shownWhenKept = -1;
-  std::thread::id keptOn;
-  s.store.session.onImport = [&s, &shownWhenKept, &keptOn] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    shownWhenKept = s.front.rowsAppended;
-    keptOn = std::this_thread::get_id();
-  };
   std::string text;
   int lines = 0;
   for (; text.size() < (2u << 20); ++lines) text += std::to_string(13800000000LL + lines) + "\r\n";
+  int shownWhenKept = -1;
+  std::thread::id keptOn;
+  s.store.session.onImport = [&s, &shownWhenKept, &keptOn] {
+    shownWhenKept = s.front.rowsAppended;
+    keptOn = std::this_thread::get_id();
+  };
+  bool keptWhenShown = false;
+  std::thread::id shownOn;
+  s.front.onRowsAppended = [&s, &text, &keptWhenShown, &shownOn] {
+    keptWhenShown = s.store.session.imports.count(0) == 1 && s.store.session.imports.at(0) == text;
+    shownOn = std::this_thread::get_id();
+  };
   s.Import(text);
   EXPECT_EQ(shownWhenKept, 0);
+  EXPECT_TRUE(keptWhenShown);
   EXPECT_EQ(keptOn, std::this_thread::get_id());
+  EXPECT_EQ(shownOn, std::this_thread::get_id());
   EXPECT_EQ(s.work.Workers(), 1u);
   EXPECT_TRUE(s.store.session.imports.at(0) == text);
   EXPECT_EQ(s.front.rowsAppended, lines);
@@ -253,28 +216,29 @@ TEST(SessionJournal, EachEventIsOneTransactionCommittedBeforeTheNext) {
   const RecordingJournal& journal = s.store.session;
   const struct {
     const char* name;
-    std::function<void()> event;
-  } events[] = {
-      {"import", [&s] { s.Import(kFile); }},
+    Step event;
+  } steps[] = {
+      {"import", Import(kFile)},
       {"drop of two files",
-       [&s] {
-         s.program.Handle(events::FilesDropped{{s.dir.Write("a.txt", "444"), s.dir.Write("b.txt", "5")}});
+       [](ScriptRig& rig) {
+         rig.program.Handle(
+             events::FilesDropped{{rig.dir.Write("a.txt", "444"), rig.dir.Write("b.txt", "5")}});
        }},
-      {"tick that dials", [&s] { s.program.Handle(events::Tick{}); }},
-      {"in call", [&s] { s.program.Handle(events::DataArrived{"p", "ZZTH;"}); }},
-      {"hang-up", [&s] { s.program.Handle(events::DataArrived{"p", "DHGD;"}); }},
-      {"tick that marks and dials", [&s] { s.program.Handle(events::Tick{}); }},
-      {"mark", [&s] { s.program.Handle(events::MenuChosen{MenuCommand::Mark, 3}); }},
-      {"start here", [&s] { s.program.Handle(events::MenuChosen{MenuCommand::StartHere, 3}); }},
-      {"label key", [&s] { s.program.Handle(events::ListKey{'3', 1}); }},
-      {"redial pass", [&s] { s.program.Handle(events::MenuChosen{MenuCommand::RedialLabel, 1}); }},
-      {"do not call", [&s] { s.program.Handle(events::MenuChosen{MenuCommand::DoNotCall, 3}); }},
+      {"tick that dials", Ticks()},
+      {"in call", Data("p", "ZZTH;")},
+      {"hang-up", Data("p", "DHGD;")},
+      {"tick that marks and dials", Ticks()},
+      {"mark", Mark(3)},
+      {"start here", StartHere(3)},
+      {"label key", Key(1, '3')},
+      {"redial pass", Redial(1)},
+      {"do not call", DoNotCall(3)},
   };
-  for (const auto& e : events) {
+  for (const auto& step : steps) {
     const int before = journal.transactions;
-    e.event();
-    EXPECT_EQ(journal.uncommitted, 0) << e.name;
-    EXPECT_EQ(journal.transactions, before + 1) << e.name;
+    step.event(s);
+    EXPECT_EQ(journal.uncommitted, 0) << step.name;
+    EXPECT_EQ(journal.transactions, before + 1) << step.name;
   }
   EXPECT_EQ(journal.imports.size(), 3u);
 

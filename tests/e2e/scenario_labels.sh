@@ -19,7 +19,15 @@ step_label_row() {
   point=$(drv_row_point "$1") || status=$?
   if [ $status = 2 ]; then not_seen "rows on screen"; return 0; fi
   xdotool mousemove "${point% *}" "${point#* }" click 1
-  wait_for 5 row_selected "$1" || true
+  # The key labels whichever row is selected: unless the click's row is, the
+  # label would land elsewhere and a later check would blame the wrong step.
+  status=0
+  drv_row_selected "$1" || status=$?
+  if [ $status = 2 ]; then
+    not_seen "the selection before the label key"
+  else
+    wait_for 5 row_selected "$1" || fail "row $1 is not shown selected after a click on it"
+  fi
   xdotool key "$2"
 }
 
