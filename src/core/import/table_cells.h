@@ -50,6 +50,8 @@ inline constexpr std::size_t kMaxTableColumns = 16'384;
 // Bytes of one cell's text at most; a longer cell fails the read rather than
 // growing without bound.
 inline constexpr std::size_t kMaxCellBytes = 64 * 1024;
+// Bytes of one row's cells together at most, for the same reason.
+inline constexpr std::size_t kMaxRowBytes = 1024 * 1024;
 
 // Why a table could not be read. The texts shown for these are built in one
 // place (core/import/table_summary.h), so both readers say the same thing.
@@ -60,6 +62,7 @@ enum class TableError : std::uint8_t {
   kNotText,          // binary bytes where text was expected
   kUnclosedQuote,    // a quoted cell runs to the end of the file
   kCellTooLong,      // a cell past kMaxCellBytes
+  kRowTooLong,       // a row past kMaxRowBytes
   kTooManyRows,      // past kMaxTableRows
   kTooManyColumns,   // past kMaxTableColumns
   kDamaged,          // a zip or XML part that does not read (truncated, corrupt)
