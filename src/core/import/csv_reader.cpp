@@ -250,12 +250,12 @@ bool CsvReader::EndRow() {
     cells_.push_back(
         {std::string_view(piece.converted ? converted_ : rowBytes_).substr(piece.begin, piece.size),
          piece.kind});
+  ++result_.rows;
+  const bool more = sink_.Row(cells_);
   rowBytes_.clear();
   spans_.clear();
   cellBegin_ = 0;
-  ++result_.rows;
-  if (!sink_.Row(cells_)) return Fail(TableError::kStopped);
-  return true;
+  return more || Fail(TableError::kStopped);
 }
 
 bool CsvReader::Parse(std::string_view text) {
