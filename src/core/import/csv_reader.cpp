@@ -126,12 +126,34 @@ bool CsvReader::Fail(TableError error) {
 bool CsvReader::Feed(std::string_view bytes) {
   if (!result_.Ok()) return false;
   if (encoding_ == CsvEncoding::kUtf16Le || encoding_ == CsvEncoding::kUtf16Be) {
-    FeedUtf16(bytes);
-    if (!result_.Ok()) return false;
+    // The text before a zero character is read as any other, then the read
+    // fails there.
+    const bool zero = !FeedUtf16(bytes);
     const std::string text = std::exchange(utf8_, {});
-    return FeedText(text);
+    return FeedText(text) && (!zero || Fail(TableError::kNotText));
+  }
+  if (encoding_ == CsvEncoding::kGb18030) {
+    gbHeld_.append(bytes);
+    const std::size_t zero = gbHeld_.find('\0');
+    if (zero != std::string::npos) {
+      gbHeld_.resize(zero);
+      return FeedGb18030(gbHeld_.size()) && Fail(TableError::kNotText);
+    }
+    // A byte below 0x30 is never part of a two- or four-byte character: the
+    // text up to the last one decodes the same now as it would whole.
+    std::size_t cut = gbHeld_.size();
+    while (cut > 0 && static_cast<unsigned char>(gbHeld_[cut - 1]) >= 0x30) --cut;
+    if (cut == 0 && gbHeld_.size() > kMaxRowBytes) cut = gbHeld_.size();
+    return FeedGb18030(cut);
   }
   return FeedText(bytes);
+}
+
+bool CsvReader::FeedGb18030(std::size_t size) {
+  const std::string text =
+      Utf16ToUtf8(Gb18030ToUtf16(std::string_view(gbHeld_).substr(0, size), decodePairs_));
+  gbHeld_.erase(0, size);
+  return FeedText(text);
 }
 
 bool CsvReader::FeedText(std::string_view bytes) {
@@ -142,7 +164,7 @@ bool CsvReader::FeedText(std::string_view bytes) {
   return Parse(bytes);
 }
 
-void CsvReader::FeedUtf16(std::string_view bytes) {
+bool CsvReader::FeedUtf16(std::string_view bytes) {
   const bool little = encoding_ == CsvEncoding::kUtf16Le;
   std::u16string units;
   units.reserve(bytes.size() / 2 + 2);
@@ -157,8 +179,8 @@ void CsvReader::FeedUtf16(std::string_view bytes) {
     heldByte_ = -1;
     const auto unit = static_cast<char16_t>(little ? first | byte << 8 : first << 8 | byte);
     if (unit == 0) {
-      Fail(TableError::kNotText);
-      return;
+      utf8_ = Utf16ToUtf8(units);
+      return false;
     }
     units.push_back(unit);
   }
@@ -168,6 +190,7 @@ void CsvReader::FeedUtf16(std::string_view bytes) {
     units.pop_back();
   }
   utf8_ = Utf16ToUtf8(units);
+  return true;
 }
 
 // The separator is decided on the first line, outside quotes: a comma when
@@ -223,16 +246,13 @@ bool CsvReader::EndRow() {
   for (const CellSpan& span : spans_) {
     std::string_view text(rowBytes_.data() + span.begin, span.size);
     bool inConverted = false;
-    if (!IsAsciiText(text)) {
-      const bool keep = encoding_ != CsvEncoding::kGb18030 && IsValidUtf8(text);
-      if (!keep) {
-        const std::size_t begin = converted_.size();
-        converted_ += encoding_ == CsvEncoding::kGb18030
-                          ? Utf16ToUtf8(Gb18030ToUtf16(text, decodePairs_))
-                          : Utf16ToUtf8(Utf8ToUtf16(text));
-        text = std::string_view(converted_).substr(begin);
-        inConverted = true;
-      }
+    // Text this reader decoded is well-formed; a UTF-8 file's own bytes are
+    // only when the whole file was seen to be.
+    if (encoding_ == CsvEncoding::kUtf8 && !IsAsciiText(text) && !IsValidUtf8(text)) {
+      const std::size_t begin = converted_.size();
+      converted_ += Utf16ToUtf8(Utf8ToUtf16(text));
+      text = std::string_view(converted_).substr(begin);
+      inConverted = true;
     }
     const CellKind kind = CsvCellKind(text, scratch_);
     if (text.data() == scratch_.data() && !scratch_.empty()) {
@@ -337,6 +357,7 @@ bool CsvReader::Parse(std::string_view text) {
 }
 
 TableReadResult CsvReader::Finish() {
+  if (result_.Ok() && !gbHeld_.empty()) FeedGb18030(gbHeld_.size());
   if (result_.Ok() && !separatorKnown_) {
     DecideSeparator(true);
     Parse(std::exchange(head_, {}));
@@ -408,18 +429,15 @@ TableReadResult ReadCsvFile(std::FILE* file, const GbkPairsToUtf16Function& deco
 
 TableReadResult ReadCsvBytes(std::string_view bytes, const GbkPairsToUtf16Function& decodePairs,
                              TableSink& sink) {
-  std::size_t at = 0;
-  const auto readBlock = [&](std::string& block, std::size_t& size) {
-    size = std::min(block.size(), bytes.size() - at);
-    std::copy_n(bytes.data() + at, size, block.data());
-    at += size;
-    return true;
-  };
-  const auto rewind = [&] {
-    at = 0;
-    return true;
-  };
-  return ReadCsv(readBlock, rewind, decodePairs, sink);
+  CsvEncoding encoding = CsvEncoding::kUtf8;
+  std::size_t markSize = 0;
+  if (!CsvEncodingOfMark(bytes, encoding, markSize)) {
+    Utf8Check check;
+    encoding = check.Feed(bytes) && check.Finish() ? CsvEncoding::kUtf8 : CsvEncoding::kGb18030;
+  }
+  CsvReader reader(encoding, decodePairs, sink);
+  reader.Feed(bytes.substr(markSize));
+  return reader.Finish();
 }
 
 }  // namespace dialer

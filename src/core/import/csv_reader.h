@@ -65,10 +65,13 @@ class CsvReader {
   bool AddByte(char byte);
   bool EndCell();
   bool EndRow();
-  void FeedUtf16(std::string_view bytes);
+  // False at a zero character: the text before it is in utf8_.
+  bool FeedUtf16(std::string_view bytes);
+  // Decodes and parses the first `size` bytes held back of a GB18030 file.
+  bool FeedGb18030(std::size_t size);
 
   CsvEncoding encoding_;
-  const GbkPairsToUtf16Function& decodePairs_;
+  GbkPairsToUtf16Function decodePairs_;
   TableSink& sink_;
   TableReadResult result_;
   State state_ = State::kCellStart;
@@ -80,7 +83,8 @@ class CsvReader {
   bool headComma_ = false;
   bool headTab_ = false;
   bool headSemicolon_ = false;
-  std::string utf8_;  // UTF-16 input decoded, before parsing
+  std::string utf8_;    // UTF-16 input decoded, before parsing
+  std::string gbHeld_;  // GB18030 input not yet decoded: a character may go on
   int heldByte_ = -1;
   char16_t heldHigh_ = 0;
 

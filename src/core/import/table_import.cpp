@@ -272,37 +272,80 @@ bool TableImporter::Decide(TableColumns columns) {
   return true;
 }
 
-std::string_view TableImporter::ToGbk(std::string_view utf8, Text& out) {
-  if (IsAsciiText(utf8)) return utf8;
-  out = Utf8ToGbk(utf8, toGbk_);
-  return out;
+bool TableImporter::Hand(std::span<const TableCell> cells) {
+  if (taken_ >= kMaxTableDataRows) {
+    summary_.error = TableError::kTooManyRows;
+    summary_.errorRow = taken_ + (columns_.header ? 2 : 1);
+    stoppedHere_ = true;
+    return false;
+  }
+  ++taken_;
+  const auto cell = [cells](std::size_t c) { return c < cells.size() ? cells[c] : TableCell{}; };
+  const auto keep = [this](std::string_view text) {
+    spans_.push_back({batch_.size(), text.size()});
+    batch_.append(text);
+  };
+  const bool rounded = NumberCellText(cell(columns_.number), number_);
+  const bool blank = TrimmedCell(number_).empty();
+  keep(blank ? std::string_view() : std::string_view(number_));
+  keep(blank ? std::string_view() : cell(columns_.name).text);
+  keep(blank ? std::string_view() : cell(columns_.remark).text);
+  pending_.push_back(!blank && rounded);
+  if (pending_.size() < kBatchRows && batch_.size() < kBatchBytes) return true;
+  return Flush();
 }
 
-bool TableImporter::Hand(std::span<const TableCell> cells) {
-  if (summary_.rows >= kMaxTableDataRows) {
-    summary_.error = TableError::kTooManyRows;
-    summary_.errorRow = summary_.rows + (columns_.header ? 2 : 1);
-    stoppedHere_ = true;
-    return false;
+// Rows go on in batches so that the platform converts a batch's texts in one
+// call (a call per cell costs more than the rest of the import together).
+// Zero never occurs in a cell, so it parts the texts of a batch.
+bool TableImporter::Flush() {
+  std::u16string units;
+  std::vector<std::size_t> converted;
+  for (std::size_t k = 0; k < spans_.size(); ++k) {
+    const std::string_view text =
+        std::string_view(batch_).substr(spans_[k].first, spans_[k].second);
+    if (IsAsciiText(text)) continue;
+    units += Utf8ToUtf16(text);
+    units.push_back(u'\0');
+    converted.push_back(k);
   }
-  const auto cell = [cells](std::size_t c) { return c < cells.size() ? cells[c] : TableCell{}; };
-  ImportedRow row;
-  const bool rounded = NumberCellText(cell(columns_.number), number_);
-  if (!TrimmedCell(number_).empty()) {
-    row.number = ToGbk(number_, numberGbk_);
-    row.name = ToGbk(cell(columns_.name).text, nameGbk_);
-    row.remark = ToGbk(cell(columns_.remark).text, remarkGbk_);
-    row.badNumber = rounded;
+  std::vector<std::string_view> texts(spans_.size());
+  for (std::size_t k = 0; k < spans_.size(); ++k)
+    texts[k] = std::string_view(batch_).substr(spans_[k].first, spans_[k].second);
+  if (!converted.empty()) {
+    gbk_ = toGbk_ ? toGbk_(units) : Utf8ToGbk(Utf16ToUtf8(units), nullptr);
+    std::size_t at = 0;
+    std::size_t k = 0;
+    for (; k < converted.size(); ++k) {
+      const std::size_t zero = gbk_.find('\0', at);
+      if (zero == Text::npos) break;
+      texts[converted[k]] = std::string_view(gbk_).substr(at, zero - at);
+      at = zero + 1;
+    }
+    // A converter that did not keep the zeros: one call a text, then.
+    if (k < converted.size()) {
+      oneByOne_.clear();
+      oneByOne_.reserve(converted.size());
+      for (std::size_t c : converted)
+        texts[c] = oneByOne_.emplace_back(Utf8ToGbk(texts[c], toGbk_));
+    }
   }
-  ++summary_.rows;
-  if (row.badNumber) ++summary_.badNumbers;
-  if (!rows_.Row(row)) {
-    summary_.error = TableError::kStopped;
-    summary_.errorRow = summary_.rows + (columns_.header ? 1 : 0);
-    stoppedHere_ = true;
-    return false;
+  bool more = true;
+  for (std::size_t r = 0; r < pending_.size() && more; ++r) {
+    ImportedRow row{texts[3 * r], texts[3 * r + 1], texts[3 * r + 2], pending_[r]};
+    ++summary_.rows;
+    if (row.badNumber) ++summary_.badNumbers;
+    if (!rows_.Row(row)) {
+      summary_.error = TableError::kStopped;
+      summary_.errorRow = summary_.rows + (columns_.header ? 1 : 0);
+      stoppedHere_ = true;
+      more = false;
+    }
   }
-  return true;
+  batch_.clear();
+  spans_.clear();
+  pending_.clear();
+  return more;
 }
 
 TableImportSummary TableImporter::Finish(const TableReadResult& read) {
@@ -312,6 +355,9 @@ TableImportSummary TableImporter::Finish(const TableReadResult& read) {
   } else if (!decided_) {
     Decide(GuessColumns(held_));
   }
+  // Rows read before an error are of no use, and a batch is not worth the
+  // conversion then.
+  if (summary_.error == TableError::kNone && !pending_.empty()) Flush();
   summary_.columns = columns_;
   return summary_;
 }

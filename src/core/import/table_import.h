@@ -69,7 +69,8 @@ struct ImportedRow {
 class ImportedRowSink {
  public:
   virtual ~ImportedRowSink() = default;
-  // False stops the import.
+  // False stops the import. Rows come in batches, so the reader may have gone
+  // a little further by then; no row is handed on after it.
   virtual bool Row(const ImportedRow& row) = 0;
 };
 
@@ -97,11 +98,14 @@ class TableImporter : public TableSink {
   TableImportSummary Finish(const TableReadResult& read);
 
  private:
+  static constexpr std::size_t kBatchRows = 4096;
+  static constexpr std::size_t kBatchBytes = 1024 * 1024;
+
   bool Decide(TableColumns columns);
   bool Hand(std::span<const TableCell> cells);
-  std::string_view ToGbk(std::string_view utf8, Text& out);
+  bool Flush();
 
-  const Utf16ToGbkFunction& toGbk_;
+  Utf16ToGbkFunction toGbk_;
   ImportedRowSink& rows_;
   bool decided_ = false;
   bool first_ = true;
@@ -109,8 +113,15 @@ class TableImporter : public TableSink {
   std::vector<HeldRow> held_;
   TableImportSummary summary_;
   bool stoppedHere_ = false;
+  std::uint64_t taken_ = 0;
   std::string number_;
-  Text numberGbk_, nameGbk_, remarkGbk_;
+  // The rows taken and not yet handed on: three texts (UTF-8) a row in
+  // batch_, and whether its number is bad.
+  std::string batch_;
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;
+  std::vector<bool> pending_;
+  Text gbk_;
+  std::vector<Text> oneByOne_;
 };
 
 // The box after a table import (GBK):

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/numbers/text_list_file.h"
 
@@ -13,22 +14,15 @@ namespace dialer {
 
 inline std::u16string Gb18030ToUtf16(std::string_view bytes,
                                      const GbkPairsToUtf16Function& decodePairs) {
+  // Every pair goes to the platform in one call, their places kept.
   std::u16string units;
   std::string pairs;
-  const auto flushPairs = [&] {
-    if (pairs.empty()) return;
-    if (decodePairs)
-      units += decodePairs(pairs);
-    else
-      units.append(pairs.size() / 2, u'\uFFFD');
-    pairs.clear();
-  };
+  std::vector<std::size_t> pairPlaces;
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   for (std::size_t i = 0; i < size;) {
     const unsigned lead = b[i];
     if (lead < 0x80) {
-      flushPairs();
       units.push_back(static_cast<char16_t>(lead));
       ++i;
       continue;
@@ -36,14 +30,14 @@ inline std::u16string Gb18030ToUtf16(std::string_view bytes,
     if (lead >= 0x81 && lead <= 0xFE && i + 1 < size) {
       const unsigned second = b[i + 1];
       if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE)) {
-        pairs.push_back(static_cast<char>(lead));
-        pairs.push_back(static_cast<char>(second));
+        pairs.append(bytes.substr(i, 2));
+        pairPlaces.push_back(units.size());
+        units.push_back(u'\uFFFD');
         i += 2;
         continue;
       }
       if (second >= 0x30 && second <= 0x39 && i + 3 < size && b[i + 2] >= 0x81 &&
           b[i + 2] <= 0xFE && b[i + 3] >= 0x30 && b[i + 3] <= 0x39) {
-        flushPairs();
         const unsigned long linear =
             ((((lead - 0x81) * 10ul + (second - 0x30)) * 126ul + (b[i + 2] - 0x81)) * 10ul) +
             (b[i + 3] - 0x30);
@@ -59,11 +53,20 @@ inline std::u16string Gb18030ToUtf16(std::string_view bytes,
         continue;
       }
     }
-    flushPairs();
     units.push_back(u'\uFFFD');
     ++i;
   }
-  flushPairs();
+  if (!pairs.empty() && decodePairs) {
+    std::u16string decoded = decodePairs(pairs);
+    if (decoded.size() != pairPlaces.size()) {
+      decoded.clear();
+      for (std::size_t p = 0; p < pairs.size(); p += 2) {
+        const std::u16string one = decodePairs(std::string_view(pairs).substr(p, 2));
+        decoded.push_back(one.size() == 1 ? one[0] : u'\uFFFD');
+      }
+    }
+    for (std::size_t k = 0; k < pairPlaces.size(); ++k) units[pairPlaces[k]] = decoded[k];
+  }
   return units;
 }
 
