@@ -1,6 +1,7 @@
 #include "core/import/csv_reader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/text/gbk.h"
 #include "core/text/unicode.h"
@@ -234,14 +235,8 @@ bool CsvReader::EndCell() {
 
 bool CsvReader::EndRow() {
   if (result_.rows >= kMaxTableRows) return Fail(TableError::kTooManyRows);
-  struct Piece {
-    bool converted;
-    std::size_t begin;
-    std::size_t size;
-    CellKind kind;
-  };
-  std::vector<Piece> pieces;
-  pieces.reserve(spans_.size());
+  std::vector<Piece>& pieces = pieces_;
+  pieces.clear();
   converted_.clear();
   for (const CellSpan& span : spans_) {
     std::string_view text(rowBytes_.data() + span.begin, span.size);

@@ -97,6 +97,13 @@ class CsvReader {
   std::size_t cellBegin_ = 0;
   std::uint64_t quoteRow_ = 0;  // the row where an open quoted cell began
   // A row's cells as handed over, and the texts made for them.
+  struct Piece {
+    bool converted;
+    std::size_t begin;
+    std::size_t size;
+    CellKind kind;
+  };
+  std::vector<Piece> pieces_;
   std::vector<TableCell> cells_;
   std::string converted_;
   std::string scratch_;
