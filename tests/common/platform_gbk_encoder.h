@@ -17,12 +17,24 @@ namespace dialer::test {
 inline std::string EncodeGbk(std::u16string_view units) {
   std::string gbk;
 #if defined(_WIN32)
-  if (units.empty()) return gbk;
-  const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
-  const int count = static_cast<int>(units.size());
-  const int size = WideCharToMultiByte(936, 0, wide, count, nullptr, 0, "?", nullptr);
-  gbk.resize(static_cast<std::size_t>(size));
-  WideCharToMultiByte(936, 0, wide, count, gbk.data(), size, "?", nullptr);
+  // A character at a time, so that a pair GBK cannot hold is one "?", as in
+  // the program.
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const bool pair = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size();
+    if (pair) {
+      gbk.push_back('?');
+      ++i;
+      continue;
+    }
+    const auto wide = static_cast<wchar_t>(units[i]);
+    char out[4];
+    BOOL lost = FALSE;
+    const int size = WideCharToMultiByte(936, 0, &wide, 1, out, sizeof out, "?", &lost);
+    if (size <= 0 || lost)
+      gbk.push_back('?');
+    else
+      gbk.append(out, static_cast<std::size_t>(size));
+  }
 #else
   iconv_t cd = iconv_open("GBK", "UTF-16LE");
   for (std::size_t i = 0; i < units.size(); ++i) {
