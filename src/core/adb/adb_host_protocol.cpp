@@ -60,6 +60,13 @@ std::optional<std::string> LengthPrefixedReader::Next() {
   return message;
 }
 
+std::string LengthPrefixedReader::TakeHeld() {
+  std::string held = buffer_.substr(start_);
+  buffer_.clear();
+  start_ = 0;
+  return held;
+}
+
 HostAnswerReader::State HostAnswerReader::Feed(std::string_view bytes) {
   switch (state_) {
     case State::Okay:
@@ -88,6 +95,7 @@ HostAnswerReader::State HostAnswerReader::Feed(std::string_view bytes) {
   failMessage_.Feed(bytes);
   if (std::optional<std::string> message = failMessage_.Next()) {
     message_ = std::move(*message);
+    rest_ = failMessage_.TakeHeld();
     state_ = State::Failed;
   } else if (failMessage_.Broken()) {
     state_ = State::Broken;

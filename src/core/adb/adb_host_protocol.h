@@ -35,6 +35,7 @@ class LengthPrefixedReader {
   bool Broken() const { return broken_; }
   // Bytes fed and not yet given out.
   std::size_t Held() const { return buffer_.size() - start_; }
+  std::string TakeHeld();
 
  private:
   std::string buffer_;

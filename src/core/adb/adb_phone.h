@@ -117,7 +117,7 @@ class AdbPhone {
   bool Ready() const { return presence_ == Presence::Ready; }
   Call CurrentCall() const { return call_; }
   std::optional<ConnectionId> Connection() const;
-  int TimeoutsInARow() const { return timeoutsInARow_; }
+  int TimesOutInARowForTest() const { return timeoutsInARow_; }
 
  private:
   enum class Kind { Poll, Dial, HangUp };
