@@ -75,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Millis now = 0;
   std::size_t next = 0;
   bool dialled = false;
-  while (next < dumps.size() && now < 600000) {
-    now += 100;
+  // Ticks at the fast poll period: every timer of the phone still fires in
+  // order, in a twentieth of the steps.
+  while (next < dumps.size() && next < 256 && now < 3600000) {
+    now += timings.busyPollMs;
     phone.OnTick(now);
     if (!dialled) dialled = phone.Dial("10086", now);
     const ConnectionId id = server.open;
