@@ -1,5 +1,5 @@
 # The fuzz targets: fuzz/<name>_fuzz.cpp, seeds in fuzz/corpus/<name>/.
 set(DIALER_FUZZ_TARGETS text_split status_report report_stream number_file batch_dialer
-  csv_reader table_columns)
+  csv_reader table_columns telephony_registry adb_host)
 # Those over the store's code and its libraries (SQLite, minizip, expat).
 set(DIALER_FUZZ_STORE_TARGETS xlsx_list_reader journal_reader)
