@@ -37,6 +37,11 @@ struct QtFrontEndSeams {
   SaveFileDialog saveFileDialog;
   // The data folder; empty: the user's own for the program.
   std::filesystem::path dataFolder;
+  // The pacing dialog (RunPacingDialog when empty).
+  std::function<std::optional<std::vector<FieldText>>(QWidget* parent,
+                                                      const std::vector<FieldText>& fields,
+                                                      const FrontEnd::AcceptFields& accept)>
+      pacingDialog;
 };
 
 class QtFrontEnd final : public FrontEnd {
@@ -52,6 +57,9 @@ class QtFrontEnd final : public FrontEnd {
                             std::string_view title) override;
   bool ChangeOpenMessage(std::string_view text) override;
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override;
+  std::optional<std::vector<FieldText>> AskPacingSettings(const std::vector<FieldText>& fields,
+                                                          const AcceptFields& accept) override;
+  void SetDialingText(std::string_view text) override;
   void SetStatusText(std::string_view text) override;
   void SetAddressText(std::string_view text) override;
   void SetTimerPeriod(int milliseconds) override;
@@ -79,6 +87,7 @@ class QtFrontEnd final : public FrontEnd {
   QPointer<QWidget> window_;
   QPointer<QTableView> list_;
   QPointer<QLabel> statusLabel_;
+  QPointer<QLabel> dialingLabel_;
   QPointer<QLineEdit> addressEdit_;
   QPointer<QTimer> timer_;
   QPointer<NumberListModel> model_;

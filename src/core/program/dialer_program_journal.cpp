@@ -133,6 +133,9 @@ void DialerProgram::ForgetEarlier() {
 
 void DialerProgram::OnListenSucceeded(JournalStore& journals) {
   while (std::optional<JournalContents> contents = journals.TakeEarlier()) {
+    // The day's dials outlive the list they were made on: a list declined or
+    // finished leaves its count to this session.
+    TakeEarlierCount(contents->dailyCount);
     std::string why;
     if (!LoadEarlier(*contents, why)) {
       frontEnd_.Diagnostic(u8"journal set aside: " + Utf8Of(why));
@@ -156,6 +159,7 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
       break;
     }
     journal_ = &journals.StartSession(true);
+    if (pacer_->Count().day != 0) journal_->RecordDailyCount(pacer_->Count());
     recordedPlace_ = place;
     if (rows_.RowCount() > 0) frontEnd_.RowsAppended(0, rows_.RowCount());
     if (place.started && place.callEnded && place.row < rows_.RowCount() &&
@@ -169,6 +173,14 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     return;
   }
   journal_ = &journals.StartSession(false);
+  if (pacer_->Count().day != 0) journal_->RecordDailyCount(pacer_->Count());
+}
+
+void DialerProgram::TakeEarlierCount(const std::optional<DailyCount>& count) {
+  if (!count) return;
+  const DailyCount ours = pacer_->Count();
+  if (count->day > ours.day || (count->day == ours.day && count->dials > ours.dials))
+    pacer_->Restore(*count);
 }
 
 }  // namespace dialer

@@ -29,6 +29,9 @@ QtProgram::QtProgram(QtProgramOptions options)
   server_.setObjectName(QString::fromUtf8(MainWindowDesign().serverName));
   core_.UseResultsWriter(resultsWriter_);
   core_.UseBackgroundWork(work_);
+  core_.UseFileWriter(settingsWriter_);
+  if (options.pacingClock != nullptr && options.pacingRandom != nullptr)
+    core_.UsePacingSeams(*options.pacingClock, *options.pacingRandom);
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
