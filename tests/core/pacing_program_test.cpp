@@ -15,6 +15,7 @@
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
 #include "core/pacing_fakes.h"
+#include "core/link/message_codec.h"
 #include "core/program/dialer_program.h"
 #include "core/text/fixed_texts.h"
 
@@ -129,7 +130,7 @@ TEST(PacingProgram, PausesADrawnWholeNumberOfSecondsAfterEachRowAndNeverBeforeAF
   rig.program->Handle(events::MenuChosen{MenuCommand::StartHere, 3});
   rig.Tick();
   EXPECT_EQ(rig.Dials(), 3u);
-  EXPECT_EQ(rig.front.sent.back(), "CALL:444;");
+  EXPECT_EQ(rig.front.sent.back(), DialCommand("444"));
   // Every pause was drawn between the shortest and the longest.
   EXPECT_EQ(rig.random.asked, (std::vector<std::pair<int, int>>{{2, 5}, {2, 5}}));
 
@@ -239,7 +240,7 @@ TEST(PacingProgram, ADialResentAfterALostConnectionIsNeitherPausedNorCountedAgai
   rig.program->Handle(events::ClientEntered{"B"});
   rig.Tick();
   EXPECT_EQ(rig.Dials(), 3u);
-  EXPECT_EQ(rig.front.sent.back(), "CALL:222;");
+  EXPECT_EQ(rig.front.sent.back(), DialCommand("222"));
   EXPECT_EQ(rig.program->DialsToday().dials, 2);
 }
 
