@@ -38,9 +38,8 @@ struct QtFrontEndSeams {
   // The data folder; empty: the user's own for the program.
   std::filesystem::path dataFolder;
   // The pacing dialog (RunPacingDialog when empty).
-  std::function<std::optional<std::vector<FieldText>>(QWidget* parent,
-                                                      const std::vector<FieldText>& fields,
-                                                      const FrontEnd::AcceptFields& accept)>
+  std::function<std::optional<std::vector<FieldText>>(
+      QWidget* parent, const std::vector<FieldText>& fields, const FrontEnd::AcceptFields& accept)>
       pacingDialog;
 };
 

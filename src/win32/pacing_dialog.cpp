@@ -54,7 +54,8 @@ void Build(HWND dialog, DialogState& state) {
     const DialogButtonDesign* button;
   };
   std::vector<Focusable> order;
-  for (const DialogFieldDesign& field : design.fields) order.push_back({field.tabOrder, &field, nullptr});
+  for (const DialogFieldDesign& field : design.fields)
+    order.push_back({field.tabOrder, &field, nullptr});
   for (const DialogButtonDesign& button : design.buttons)
     order.push_back({button.tabOrder, nullptr, &button});
   std::sort(order.begin(), order.end(),
@@ -67,10 +68,10 @@ void Build(HWND dialog, DialogState& state) {
       std::wstring text;
       for (const FieldText& given : state.fields)
         if (given.field == item.field->field) text = GbkToWide(given.text);
-      control = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0,
-                                0, 0, dialog, IdMenu(kFirstPacingFieldId + index), nullptr,
-                                nullptr);
+      control =
+          CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0,
+                          dialog, IdMenu(kFirstPacingFieldId + index), nullptr, nullptr);
       Place(control, item.field->editRect, dpi, font);
     } else {
       const bool accept = item.button->role == DialogButtonRole::Accept;
@@ -102,7 +103,8 @@ std::vector<FieldText> Typed(HWND dialog) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     HWND edit = GetDlgItem(dialog, kFirstPacingFieldId + static_cast<int>(i));
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
     typed.push_back({fields[i].field, WideToGbk(text)});
   }
   return typed;

@@ -14,8 +14,8 @@
 #include "common/fake_front_end.h"
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
-#include "core/pacing_fakes.h"
 #include "core/link/message_codec.h"
+#include "core/pacing_fakes.h"
 #include "core/program/dialer_program.h"
 #include "core/text/fixed_texts.h"
 
@@ -46,7 +46,9 @@ std::string ReadAll(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-Text Waiting(int seconds) { return ConcatText({texts::kWaitHead, std::to_string(seconds), texts::kWaitTail}); }
+Text Waiting(int seconds) {
+  return ConcatText({texts::kWaitHead, std::to_string(seconds), texts::kWaitTail});
+}
 Text Dialing(std::string_view number) { return ConcatText({texts::kDialingHead, number}); }
 
 struct Rig {
@@ -86,11 +88,10 @@ struct Rig {
   void Call() { program->Handle(events::DataArrived{"A", "BCDH;ZZTH;DHGD;"}); }
   void Start() { program->Handle(events::StartClicked{}); }
   void Set(std::string shortest, std::string longest, std::string hours, std::string cap) {
-    front.pacingAnswers.push_back(std::vector<FieldText>{
-        {SettingField::ShortestPause, shortest},
-        {SettingField::LongestPause, longest},
-        {SettingField::WorkingHours, hours},
-        {SettingField::DailyCap, cap}});
+    front.pacingAnswers.push_back(std::vector<FieldText>{{SettingField::ShortestPause, shortest},
+                                                         {SettingField::LongestPause, longest},
+                                                         {SettingField::WorkingHours, hours},
+                                                         {SettingField::DailyCap, cap}});
     program->Handle(events::MenuChosen{MenuCommand::PacingSettings, -1});
   }
   std::size_t Dials() const { return front.sent.size(); }
@@ -252,7 +253,8 @@ TEST(PacingProgram, TheSettingsFileIsMadeReadAndWrittenBackByTheDialogKeepingWha
     EXPECT_EQ(rig.program->Pacing(), PacingSettings{});
   }
   const std::string ini =
-      "\xEF\xBB\xBF[拨号]\n最短等待秒数=7\n最长等待秒数=9\n工作时段=\n每天最多拨打=abc\n自己的键=留着\n";
+      "\xEF\xBB\xBF[拨号]\n最短等待秒数=7\n最长等待秒数=9\n工作时段=\n每天最多拨打=abc\n自己的键="
+      "留着\n";
   Rig rig(ini);
   EXPECT_EQ(rig.writer.writes, 0);  // a file that exists is read, not rewritten
   EXPECT_EQ(rig.program->Pacing().shortestPauseSeconds, 7);

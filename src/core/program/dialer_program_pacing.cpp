@@ -97,8 +97,8 @@ void DialerProgram::StopForCap(int dialsToday) {
   pacer_->OnStop();
   RecordPlace();
   ShowDialingText();
-  frontEnd_.Diagnostic(Utf8Of("daily cap reached after " + std::to_string(dialsToday) +
-                              " dials; the batch stops"));
+  frontEnd_.Diagnostic(
+      Utf8Of("daily cap reached after " + std::to_string(dialsToday) + " dials; the batch stops"));
   ShowBox(Pacer::CapReachedMessage(dialsToday), MessageButtons::Ok, texts::kDefaultMessageTitle);
 }
 
