@@ -19,7 +19,9 @@ std::string_view View(const QByteArray& bytes) {
 QtProgram::QtProgram(QtProgramOptions options)
     : frontEnd_(options.boxes != nullptr ? *options.boxes : ownBoxes_,
                 QtFrontEndSeams{std::move(options.localAddresses),
-                                std::move(options.saveFileDialog), std::move(options.dataFolder)}),
+                                std::move(options.saveFileDialog),
+                                std::move(options.dataFolder),
+                                {}}),
       core_(frontEnd_),
       work_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
