@@ -207,7 +207,7 @@ void DialerProgram::OnTick() {
         latestDial_.answered = false;
         resendOwed_ = false;
         pacer_->OnDialSent(kind);
-        if (kind == DialKind::Next) journal_->RecordDailyCount(pacer_->Count());
+        RecordDailyCount();
         return true;
       });
   if (result.dialledRow >= 0) NoteDial(result.dialledRow);

@@ -228,6 +228,8 @@ class DialerProgram {
   void StopForCap(int dialsToday);
   // The label below the list, told to the front end when it changed.
   void ShowDialingText();
+  // The day's count into the journal when it changed.
+  void RecordDailyCount();
   // A count from an earlier session's journal, when it is later than ours.
   void TakeEarlierCount(const std::optional<DailyCount>& count);
   // Appends the text's rows once the journal has it; returns the rows added.
@@ -290,6 +292,7 @@ class DialerProgram {
   WholeFileWriter* fileWriter_ = nullptr;
   // The dial owed is one sent before to a connection that closed unanswered.
   bool resendOwed_ = false;
+  DailyCount recordedCount_;
   Text dialingText_;
 };
 

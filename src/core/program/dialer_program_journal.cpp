@@ -159,7 +159,7 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
       break;
     }
     journal_ = &journals.StartSession(true);
-    if (pacer_->Count().day != 0) journal_->RecordDailyCount(pacer_->Count());
+    RecordDailyCount();
     recordedPlace_ = place;
     if (rows_.RowCount() > 0) frontEnd_.RowsAppended(0, rows_.RowCount());
     if (place.started && place.callEnded && place.row < rows_.RowCount() &&
@@ -173,7 +173,16 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     return;
   }
   journal_ = &journals.StartSession(false);
-  if (pacer_->Count().day != 0) journal_->RecordDailyCount(pacer_->Count());
+  RecordDailyCount();
+}
+
+void DialerProgram::RecordDailyCount() {
+  const DailyCount count = pacer_->Count();
+  // A day without dials is no news: the journal keeps counts that matter.
+  if (count.dials == recordedCount_.dials && (count.dials == 0 || count.day == recordedCount_.day))
+    return;
+  recordedCount_ = count;
+  journal_->RecordDailyCount(count);
 }
 
 void DialerProgram::TakeEarlierCount(const std::optional<DailyCount>& count) {
