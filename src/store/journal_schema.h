@@ -39,6 +39,12 @@ inline constexpr const char* kCreateTables =
     "CREATE TABLE place(id INTEGER PRIMARY KEY CHECK(id = 0), row INTEGER NOT NULL,"
     " call_ended INTEGER NOT NULL, started INTEGER NOT NULL, pass BLOB NOT NULL);";
 
+// The day's dial count for the daily cap: a table of its own, made where
+// missing in a journal of any layout, so that it needs no version of its own.
+inline constexpr const char* kCreateDailyCount =
+    "CREATE TABLE IF NOT EXISTS daily_count(id INTEGER PRIMARY KEY CHECK(id = 0),"
+    " day INTEGER NOT NULL, dials INTEGER NOT NULL);";
+
 // SQLite takes file names in UTF-8 on every platform.
 using store::Utf8Path;
 

@@ -41,6 +41,7 @@ class SqliteSessionJournal final : public SessionJournal {
   void RecordCell(int row, int column, std::string_view text) override;
   void RecordTimes(int row, const CallTimes& times) override;
   void RecordPlace(const BatchPlace& place) override;
+  void RecordDailyCount(const DailyCount& count) override;
   void Commit() override;
 
   // False once a write failed: nothing more is attempted.
@@ -63,6 +64,7 @@ class SqliteSessionJournal final : public SessionJournal {
   sqlite3_stmt* cell_ = nullptr;
   sqlite3_stmt* times_ = nullptr;
   sqlite3_stmt* place_ = nullptr;
+  sqlite3_stmt* dailyCount_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   // A transaction is open: records since the last commit.

@@ -211,6 +211,20 @@ std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, const fs::p
                                         static_cast<std::size_t>(sqlite3_column_bytes(row, 3)));
              return true;
            });
+  // Journals from before the count was kept have no table for it.
+  bool counted = false;
+  ok = ok &&
+       ForEachRow(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'daily_count'",
+                  [&counted](sqlite3_stmt*) {
+                    counted = true;
+                    return true;
+                  });
+  ok = ok &&
+       (!counted ||
+        ForEachRow(db, "SELECT day, dials FROM daily_count", [&contents](sqlite3_stmt* row) {
+          contents.dailyCount = DailyCount{sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
+          return true;
+        }));
   if (ok) return contents;
   if (why.empty()) why = "cannot be read: " + Error(db);
   return std::nullopt;

@@ -42,9 +42,12 @@ SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path pa
   cell_ = Prepare(db_, "INSERT OR REPLACE INTO cells VALUES(?, ?, ?)");
   times_ = Prepare(db_, "INSERT OR REPLACE INTO times VALUES(?, ?, ?, ?, ?)");
   place_ = Prepare(db_, "INSERT OR REPLACE INTO place VALUES(0, ?, ?, ?, ?)");
+  // A journal carried on from before the count was kept lacks its table.
+  if (sqlite3_exec(db_, journal_schema::kCreateDailyCount, nullptr, nullptr, nullptr) == SQLITE_OK)
+    dailyCount_ = Prepare(db_, "INSERT OR REPLACE INTO daily_count VALUES(0, ?, ?)");
   begin_ = Prepare(db_, "BEGIN");
   commit_ = Prepare(db_, "COMMIT");
-  if (!import_ || !cell_ || !times_ || !place_ || !begin_ || !commit_)
+  if (!import_ || !cell_ || !times_ || !place_ || !dailyCount_ || !begin_ || !commit_)
     Fail("cannot prepare its statements");
   else {
     syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"), work, disk);
@@ -59,7 +62,7 @@ SqliteSessionJournal::~SqliteSessionJournal() {
   // An event's records that were not committed yet still count at a normal
   // end.
   Commit();
-  for (sqlite3_stmt* statement : {import_, cell_, times_, place_, begin_, commit_})
+  for (sqlite3_stmt* statement : {import_, cell_, times_, place_, dailyCount_, begin_, commit_})
     sqlite3_finalize(statement);
   // Closing the last connection checkpoints the log into the database.
   if (db_ != nullptr) sqlite3_close(db_);
@@ -75,7 +78,8 @@ void SqliteSessionJournal::Fail(std::string_view what) {
                              "; the program goes on without a journal";
     diagnostics_(std::u8string(line.begin(), line.end()));
   }
-  for (sqlite3_stmt** statement : {&import_, &cell_, &times_, &place_, &begin_, &commit_}) {
+  for (sqlite3_stmt** statement :
+       {&import_, &cell_, &times_, &place_, &dailyCount_, &begin_, &commit_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -158,6 +162,13 @@ void SqliteSessionJournal::RecordPlace(const BatchPlace& place) {
   else
     sqlite3_bind_blob64(place_, 4, place.pass.data(), place.pass.size(), SQLITE_STATIC);
   Run(place_, "cannot keep the batch's place");
+}
+
+void SqliteSessionJournal::RecordDailyCount(const DailyCount& count) {
+  if (db_ == nullptr) return;
+  sqlite3_bind_int(dailyCount_, 1, count.day);
+  sqlite3_bind_int(dailyCount_, 2, count.dials);
+  Run(dailyCount_, "cannot keep the day's dial count");
 }
 
 }  // namespace dialer

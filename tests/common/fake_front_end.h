@@ -66,6 +66,30 @@ class FakeFrontEnd : public FrontEnd {
   // Runs inside RowsAppended, after the count is added.
   std::function<void()> onRowsAppended;
 
+  // What 确定 hands over each time it is pressed, in turn; nothing: 取消.
+  // The dialog stays open while the program's check refuses the fields, and
+  // is cancelled when the answers run out.
+  std::deque<std::optional<std::vector<FieldText>>> pacingAnswers;
+  std::vector<std::vector<FieldText>> pacingDialogs;  // each dialog's opening fields
+  Text dialingText;
+
+  std::optional<std::vector<FieldText>> AskPacingSettings(const std::vector<FieldText>& fields,
+                                                          const AcceptFields& accept) override {
+    Trip("AskPacingSettings");
+    pacingDialogs.push_back(fields);
+    while (!pacingAnswers.empty()) {
+      std::optional<std::vector<FieldText>> given = std::move(pacingAnswers.front());
+      pacingAnswers.pop_front();
+      if (!given) return std::nullopt;
+      if (accept(*given)) return given;
+    }
+    return std::nullopt;
+  }
+  void SetDialingText(std::string_view text) override {
+    Trip("SetDialingText");
+    dialingText = text;
+  }
+
   MessageResult ShowMessage(std::string_view text, MessageButtons buttons,
                             std::string_view title) override {
     Trip("ShowMessage");

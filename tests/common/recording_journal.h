@@ -19,6 +19,7 @@ class RecordingJournal final : public SessionJournal {
   std::map<std::pair<int, int>, Text> cells;
   std::map<int, CallTimes> times;
   BatchPlace place;
+  std::optional<DailyCount> dailyCount;
   int records = 0;
   // Records since the last commit, and commits that kept any.
   int uncommitted = 0;
@@ -48,6 +49,12 @@ class RecordingJournal final : public SessionJournal {
     ++uncommitted;
   }
 
+  void RecordDailyCount(const DailyCount& count) override {
+    dailyCount = count;
+    ++records;
+    ++uncommitted;
+  }
+
   void Commit() override {
     if (uncommitted > 0) ++transactions;
     uncommitted = 0;
@@ -61,6 +68,7 @@ class RecordingJournal final : public SessionJournal {
       contents.cells.push_back({cell.first, cell.second, text});
     for (const auto& entry : times) contents.times.push_back(entry);
     contents.place = place;
+    contents.dailyCount = dailyCount;
     return contents;
   }
 };

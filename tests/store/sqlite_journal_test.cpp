@@ -72,6 +72,8 @@ void RecordSomeEvents(SessionJournal& journal) {
   journal.RecordCell(1, MarkColumn, "");
   journal.RecordTimes(0, CallTimes{100, 105, 110, 3});
   journal.RecordPlace(BatchPlace{1, true, true, "\x33 \xCE\xB4\xBD\xD3\xCD\xA8"});
+  journal.RecordDailyCount(DailyCount{20250314, 7});
+  journal.RecordDailyCount(DailyCount{20250314, 8});
 }
 
 TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
@@ -105,6 +107,7 @@ TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
   EXPECT_EQ(contents->times[0].second.ended, 110);
   EXPECT_EQ(contents->times[0].second.dials, 3);
   EXPECT_EQ(contents->place, (BatchPlace{1, true, true, "\x33 \xCE\xB4\xBD\xD3\xCD\xA8"}));
+  EXPECT_EQ(contents->dailyCount, (DailyCount{20250314, 8}));
   EXPECT_TRUE(folder.diagnostics.empty());
 
   // Continued as this session's: later records land in the same file.
@@ -134,16 +137,25 @@ TEST(SqliteJournal, JournalOfTheVersionBeforeIsBroughtUp) {
   ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
-  SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
-  std::optional<JournalContents> contents = store.TakeEarlier();
-  ASSERT_TRUE(contents) << (folder.diagnostics.empty() ? "" : folder.diagnostics[0]);
-  ASSERT_EQ(contents->times.size(), 1u);
-  EXPECT_EQ(contents->times[0].second.dials, 1);
-  EXPECT_EQ(contents->place, (BatchPlace{0, true, true, {}}));
-  SessionJournal& session = store.StartSession(true);
-  session.RecordTimes(1, CallTimes{200, 0, 0, 2});
-  session.RecordPlace(BatchPlace{1, false, true, "x"});
-  EXPECT_EQ(store.SessionPath(), path);
+  {
+    SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
+    std::optional<JournalContents> contents = store.TakeEarlier();
+    ASSERT_TRUE(contents) << (folder.diagnostics.empty() ? "" : folder.diagnostics[0]);
+    ASSERT_EQ(contents->times.size(), 1u);
+    EXPECT_EQ(contents->times[0].second.dials, 1);
+    EXPECT_EQ(contents->place, (BatchPlace{0, true, true, {}}));
+    // Without a count of its own; carried on, it keeps one from now on.
+    EXPECT_FALSE(contents->dailyCount);
+    SessionJournal& session = store.StartSession(true);
+    session.RecordTimes(1, CallTimes{200, 0, 0, 2});
+    session.RecordPlace(BatchPlace{1, false, true, "x"});
+    session.RecordDailyCount(DailyCount{20250314, 3});
+    EXPECT_EQ(store.SessionPath(), path);
+  }
+  SqliteJournalStore again(folder.dir.Path(), folder.Sink(), Work());
+  std::optional<JournalContents> carried = again.TakeEarlier();
+  ASSERT_TRUE(carried);
+  EXPECT_EQ(carried->dailyCount, (DailyCount{20250314, 3}));
   EXPECT_TRUE(folder.diagnostics.empty());
 }
 

@@ -35,6 +35,15 @@ void BatchDialer::MarkDone(NumberList& list, int row) {
   list.SetCellText(row, StatusColumn, texts::kRowDone);
 }
 
+bool BatchDialer::FinishCall(long long callEnds, NumberList& list) {
+  // Inside a tick's send the tick itself finishes what there is to finish.
+  if (ticking_ || !CallEnded(callEnds)) return false;
+  MarkDone(list, rowCursor_);
+  ++rowCursor_;
+  dialOwed_ = true;
+  return true;
+}
+
 void BatchDialer::RedialLatest() {
   if (batchStarted_) dialOwed_ = true;
 }

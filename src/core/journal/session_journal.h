@@ -9,6 +9,7 @@
 
 #include "core/numbers/number_file.h"
 #include "core/numbers/row_times.h"
+#include "core/pacing/daily_count.h"
 #include "core/text/text.h"
 
 namespace dialer {
@@ -34,6 +35,8 @@ class SessionJournal {
   virtual void RecordCell(int row, int column, std::string_view text) = 0;
   virtual void RecordTimes(int row, const CallTimes& times) = 0;
   virtual void RecordPlace(const BatchPlace& place) = 0;
+  // The batch's dials today; the latest count wins.
+  virtual void RecordDailyCount(const DailyCount& count) = 0;
   // The event that made the records since the last commit is over: they are
   // kept together, all or none. Records not committed are lost with the
   // program.
@@ -47,6 +50,7 @@ class NoSessionJournal final : public SessionJournal {
   void RecordCell(int, int, std::string_view) override {}
   void RecordTimes(int, const CallTimes&) override {}
   void RecordPlace(const BatchPlace&) override {}
+  void RecordDailyCount(const DailyCount&) override {}
   void Commit() override {}
 };
 
@@ -66,6 +70,8 @@ struct JournalContents {
   std::vector<Cell> cells;
   std::vector<std::pair<int, CallTimes>> times;
   BatchPlace place;
+  // None in a journal that never counted a dial.
+  std::optional<DailyCount> dailyCount;
 };
 
 // The journals of the sessions in the user's data folder.

@@ -133,6 +133,9 @@ void DialerProgram::ForgetEarlier() {
 
 void DialerProgram::OnListenSucceeded(JournalStore& journals) {
   while (std::optional<JournalContents> contents = journals.TakeEarlier()) {
+    // The day's dials outlive the list they were made on: a list declined or
+    // finished leaves its count to this session.
+    TakeEarlierCount(contents->dailyCount);
     std::string why;
     if (!LoadEarlier(*contents, why)) {
       frontEnd_.Diagnostic(u8"journal set aside: " + Utf8Of(why));
@@ -156,6 +159,7 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
       break;
     }
     journal_ = &journals.StartSession(true);
+    RecordDailyCount();
     recordedPlace_ = place;
     if (rows_.RowCount() > 0) frontEnd_.RowsAppended(0, rows_.RowCount());
     if (place.started && place.callEnded && place.row < rows_.RowCount() &&
@@ -169,6 +173,23 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     return;
   }
   journal_ = &journals.StartSession(false);
+  RecordDailyCount();
+}
+
+void DialerProgram::RecordDailyCount() {
+  const DailyCount count = pacer_->Count();
+  // A day without dials is no news: the journal keeps counts that matter.
+  if (count.dials == recordedCount_.dials && (count.dials == 0 || count.day == recordedCount_.day))
+    return;
+  recordedCount_ = count;
+  journal_->RecordDailyCount(count);
+}
+
+void DialerProgram::TakeEarlierCount(const std::optional<DailyCount>& count) {
+  if (!count) return;
+  const DailyCount ours = pacer_->Count();
+  if (count->day > ours.day || (count->day == ours.day && count->dials > ours.dials))
+    pacer_->Restore(*count);
 }
 
 }  // namespace dialer

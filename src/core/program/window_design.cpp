@@ -66,6 +66,8 @@ constexpr ControlDesign kControls[] = {
      texts::kButton5Caption,
      {328, 88, 48, 32},
      8},
+    // In the free strip between the list and 标签3, as wide as the list.
+    {ControlRole::DialingLabel, ControlKind::Label, "标签_正在拨打", {}, {16, 355, 280, 17}, 0},
 };
 
 constexpr ControlLabel kLabels[] = {
@@ -88,6 +90,7 @@ constexpr MenuItemDesign kMenuItems[] = {
     {"导出结果", texts::kMenuExportCaption, MenuCommand::Export, false},
     {"重拨此标注的号码", texts::kMenuRedialLabelCaption, MenuCommand::RedialLabel, true},
     {"加入免打扰", texts::kMenuDoNotCallCaption, MenuCommand::DoNotCall, true},
+    {"拨号设置", texts::kMenuPacingCaption, MenuCommand::PacingSettings, false},
 };
 
 constexpr ListKeyDesign kListKeys[] = {

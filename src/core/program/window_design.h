@@ -26,6 +26,7 @@ enum class ControlRole {
   StartButton,        // 按钮4
   CreditLabel,        // 标签4
   StopButton,         // 按钮5
+  DialingLabel,       // below the list: the batch's dial, or what it waits for
 };
 
 enum class ControlKind { Edit, Label, Button, List };
@@ -66,7 +67,7 @@ struct ColumnDesign {
 };
 
 // What a popup item asks the program to do.
-enum class MenuCommand { Mark, Copy, StartHere, Export, RedialLabel, DoNotCall };
+enum class MenuCommand { Mark, Copy, StartHere, Export, RedialLabel, DoNotCall, PacingSettings };
 
 struct MenuItemDesign {
   std::string_view name;     // UTF-8 design name, as for controls

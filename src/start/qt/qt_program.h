@@ -19,6 +19,7 @@
 #include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
 #include "store/results_file_writer.h"
+#include "store/safe_whole_file_writer.h"
 #include "store/sqlite_journal.h"
 
 namespace dialer {
@@ -39,6 +40,9 @@ struct QtProgramOptions {
   std::function<void()> onExitStep;
   // 0: the batch's own tick period.
   int tickPeriodMs = 0;
+  // Null: the PC's clock and the system's random draw for the pacing.
+  WallClock* pacingClock = nullptr;
+  RandomSource* pacingRandom = nullptr;
 };
 
 class QtProgram {
@@ -69,6 +73,7 @@ class QtProgram {
   // Before the core, which writes into it to the end.
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
+  store::SafeWholeFileWriter settingsWriter_;
   DialerProgram core_;
   // After the core and the stores it works for, so that its workers are
   // stopped and joined before any of them goes.
