@@ -1,13 +1,11 @@
 #include "store/safe_whole_file_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
+#include "store/private_files.h"
 #include "store/safe_file.h"
-
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
 
 namespace dialer::store {
 
@@ -15,15 +13,13 @@ bool SafeWholeFileWriter::Replace(const std::filesystem::path& path, std::string
                                   std::string& why) {
   const std::filesystem::path temporary = TemporaryBeside(path);
   ExportOutcome outcome;
-  std::FILE* file = CreateNewFile(temporary, outcome);
+  // The settings say when and how much this user dials: theirs alone, as
+  // every file of the data folder.
+  std::FILE* file = OpenPrivateFile(temporary, PrivateOpen::kCreateNew);
   if (file == nullptr) {
-    why = outcome.detail;
+    why = "create " + Utf8Path(temporary) + ": " + std::generic_category().message(errno);
     return false;
   }
-#if !defined(_WIN32)
-  // The settings say when and how much this user dials: theirs alone.
-  ::fchmod(::fileno(file), S_IRUSR | S_IWUSR);
-#endif
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool finished = FinishFile(file, outcome) && written;
   if (finished && ReplaceWith(temporary, path, outcome)) return true;
