@@ -15,6 +15,7 @@
 #include "core/dialing/batch_dialer.h"
 #include "core/dialing/outcome_labels.h"
 #include "core/export/results_writer.h"
+#include "core/import/table_file_reader.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
@@ -58,6 +59,9 @@ class DialerProgram {
   // What runs work off the event thread. Without it an export does nothing
   // and a large import's lines are found after the journal has its text.
   void UseBackgroundWork(BackgroundWork& work) { work_ = &work; }
+  // What reads workbooks (from the store); without one a workbook is read
+  // as a number file. CSV files are read in the core.
+  void UseTableReader(TableFileReader& reader) { tableReader_ = &reader; }
   // An export's file is being written now.
   bool Exporting() const { return exporting_; }
 
@@ -192,6 +196,9 @@ class DialerProgram {
   };
 
   void ImportFile(const std::filesystem::path& path);
+  // The reader of a table file, or none for a number file.
+  TableFileReader* TableReaderFor(const std::filesystem::path& path);
+  void ImportTable(const std::filesystem::path& path, TableFileReader& reader);
   // After an import: rows on the do-not-call list get 免打扰, and the user
   // is asked about numbers the list already held.
   void CheckImported(int firstRow);
@@ -247,7 +254,13 @@ class DialerProgram {
   int followRow_ = 0;
   ResultsWriter* resultsWriter_ = nullptr;
   BackgroundWork* work_ = nullptr;
+  TableFileReader* tableReader_ = nullptr;
+  std::unique_ptr<TableFileReader> csvReader_;
   bool exporting_ = false;
 };
+
+// What the label below the list says while the batch dials a row:
+// 正在拨打：王五 13800138000 (GBK); the number alone for a row without a name.
+Text DialingLabelText(const NumberList& list, int row);
 
 }  // namespace dialer

@@ -1,5 +1,6 @@
 #include "core/program/window_design.h"
 
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -73,13 +74,14 @@ constexpr ControlLabel kLabels[] = {
     {ControlRole::NumberLabel, ControlRole::NumberEdit},
 };
 
-constexpr ColumnDesign kColumns[kColumnCount] = {
-    {texts::kHeaderSerial, 40, ColumnAlignment::Left},
-    {texts::kHeaderNumber, 100, ColumnAlignment::Center},
-    // 标注 holds an outcome label of up to five characters (OutcomeLabels).
-    {texts::kHeaderStatus, 45, ColumnAlignment::Center},
-    {texts::kHeaderMark, 75, ColumnAlignment::Center},
-};
+// The row schema's columns as the list shows them.
+constexpr std::array<ColumnDesign, kColumnCount> ColumnsOfSchema() {
+  std::array<ColumnDesign, kColumnCount> columns{};
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    columns[i] = {kRowSchema[i].caption, kRowSchema[i].width, kRowSchema[i].alignment};
+  return columns;
+}
+constexpr std::array<ColumnDesign, kColumnCount> kColumns = ColumnsOfSchema();
 
 constexpr MenuItemDesign kMenuItems[] = {
     {"标记", texts::kMenuMarkCaption, MenuCommand::Mark, false},

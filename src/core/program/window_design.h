@@ -57,8 +57,6 @@ struct ControlLabel {
   ControlRole control;
 };
 
-enum class ColumnAlignment { Left, Center };
-
 struct ColumnDesign {
   std::string_view header;  // GBK
   int width;                // design pixels

@@ -57,6 +57,14 @@ inline constexpr std::string_view kHeaderNumber = "\xB5\xE7\xBB\xB0\xBA\xC5\xC2\
 inline constexpr std::string_view kHeaderStatus = "\xD7\xB4\xCC\xAC";
 // "标注"
 inline constexpr std::string_view kHeaderMark = "\xB1\xEA\xD7\xA2";
+// "姓名"
+inline constexpr std::string_view kHeaderName = "\xD0\xD5\xC3\xFB";
+// "备注"
+inline constexpr std::string_view kHeaderRemark = "\xB1\xB8\xD7\xA2";
+// "号码有误"
+inline constexpr std::string_view kRowBadNumber = "\xBA\xC5\xC2\xEB\xD3\xD0\xCE\xF3";
+// "正在拨打："
+inline constexpr std::string_view kDialingNow = "\xD5\xFD\xD4\xDA\xB2\xA6\xB4\xF2\xA3\xBA";
 // "OK"
 inline constexpr std::string_view kRowDone = "\x4F\x4B";
 // "标注"

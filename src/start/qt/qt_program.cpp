@@ -28,6 +28,7 @@ QtProgram::QtProgram(QtProgramOptions options)
       numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
   server_.setObjectName(QString::fromUtf8(MainWindowDesign().serverName));
   core_.UseResultsWriter(resultsWriter_);
+  core_.UseTableReader(tableReader_);
   core_.UseBackgroundWork(work_);
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
   frontEnd_.Attach(window_, model_, server_);

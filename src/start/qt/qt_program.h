@@ -18,6 +18,7 @@
 #include "qt/number_list_model.h"
 #include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
+#include "store/xlsx_list_reader.h"
 #include "store/results_file_writer.h"
 #include "store/sqlite_journal.h"
 
@@ -69,6 +70,7 @@ class QtProgram {
   // Before the core, which writes into it to the end.
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
+  XlsxListReader tableReader_;
   DialerProgram core_;
   // After the core and the stores it works for, so that its workers are
   // stopped and joined before any of them goes.

@@ -12,6 +12,7 @@
 #include "core/link/link_policy.h"
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
+#include "store/xlsx_list_reader.h"
 #include "store/results_file_writer.h"
 #include "store/sqlite_journal.h"
 #include "win32/diagnostics.h"
@@ -76,6 +77,7 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   // Before the core, which writes into it to the end.
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
+  XlsxListReader tableReader_;
   DialerProgram core_;
   // After the core and the stores it works for, so that its workers are
   // stopped and joined before any of them goes.
