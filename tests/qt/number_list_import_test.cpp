@@ -158,7 +158,7 @@ TEST(NumberListDropTest, DroppedFilesAreImportedInOrderEachFromOne) {
   DropFixture f;
   NumberFiles files;
   const QString a = files.Write("a.txt", "111\r\n222");
-  const QString b = files.Write("numbers.csv", "333\n");  // any extension
+  const QString b = files.Write("numbers.lst", "333\n");  // any extension but a table's
   QDir().mkdir(files.Path("folder"));
 
   std::unique_ptr<QMimeData> one(Files({b}));
