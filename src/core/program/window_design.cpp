@@ -97,8 +97,13 @@ constexpr ListKeyDesign kListKeys[] = {
     {'6', 6}, {'7', 7}, {'8', 8}, {'9', 9}, {'0', 0},
 };
 
+// The design's 文本文件 first (selected at start), then the tables.
 constexpr FileFilter kOpenFilters[] = {
     {texts::kFileFilterName, "*.txt"},
+    {texts::kXlsxFilterName, "*.xlsx"},
+    {texts::kCsvFilterName, "*.csv"},
+    {texts::kListFilesFilterName, "*.txt;*.xlsx;*.csv"},
+    {texts::kAllFilesFilterName, "*.*"},
 };
 
 constexpr FileFilter kExportFilters[] = {

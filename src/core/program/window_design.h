@@ -83,7 +83,7 @@ struct ListKeyDesign {
 
 struct FileFilter {
   std::string_view caption;  // GBK, shown with the pattern after it
-  std::string_view pattern;  // e.g. "*.txt"
+  std::string_view pattern;  // e.g. "*.txt"; several parted by semicolons
 };
 
 struct WindowDesign {

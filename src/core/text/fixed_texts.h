@@ -126,6 +126,10 @@ inline constexpr std::string_view kExportFileNamePrefix = "\xB2\xA6\xBA\xC5\xBD\
 inline constexpr std::string_view kXlsxFilterName = "\x45\x78\x63\x65\x6C\x20\xB9\xA4\xD7\xF7\xB2\xBE";
 // "CSV (逗号分隔)"
 inline constexpr std::string_view kCsvFilterName = "\x43\x53\x56\x20\x28\xB6\xBA\xBA\xC5\xB7\xD6\xB8\xF4\x29";
+// "号码列表"
+inline constexpr std::string_view kListFilesFilterName = "\xBA\xC5\xC2\xEB\xC1\xD0\xB1\xED";
+// "所有文件"
+inline constexpr std::string_view kAllFilesFilterName = "\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE";
 // "拨出时间"
 inline constexpr std::string_view kHeaderDialled = "\xB2\xA6\xB3\xF6\xCA\xB1\xBC\xE4";
 // "接通时间"
