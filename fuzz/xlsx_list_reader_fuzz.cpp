@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    },
                                    sink, {});
   if (!chosen && sink.rows != 0) std::abort();
-  if (outcome.failure == dialer::TableError::kNone && sink.rows != outcome.rows)
-    std::abort();
+  if (outcome.failure == dialer::TableError::kNone && sink.rows != outcome.rows) std::abort();
   return 0;
 }

@@ -61,7 +61,8 @@ void SqliteSessionJournal::Fail(std::string_view what) {
                              "; the program goes on without a journal";
     diagnostics_(std::u8string(line.begin(), line.end()));
   }
-  for (sqlite3_stmt** statement : {&import_, &tableTexts_, &cell_, &times_, &place_, &begin_, &commit_}) {
+  for (sqlite3_stmt** statement :
+       {&import_, &tableTexts_, &cell_, &times_, &place_, &begin_, &commit_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }

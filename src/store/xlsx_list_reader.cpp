@@ -328,8 +328,7 @@ class SheetPart final : public XmlPart {
     }
     if (cell.text.empty()) return;
     if (column_ + 1 - row_.size() > limits_.cells - cells_)
-      return Fail(TableError::kTooLarge,
-                  "more than " + std::to_string(limits_.cells) + " cells");
+      return Fail(TableError::kTooLarge, "more than " + std::to_string(limits_.cells) + " cells");
     cells_ += column_ + 1 - row_.size();
     row_.resize(column_ + 1);
     row_[column_] = std::move(cell);
@@ -471,8 +470,8 @@ TableFileKind XlsxListReader::Recognise(const std::filesystem::path& path, const
 }
 
 TableFileOutcome XlsxListReader::Read(const std::filesystem::path& path, const FileOpener& open,
-                                        const SheetChooser& choose, TableSink& sink,
-                                        std::stop_token stop) {
+                                      const SheetChooser& choose, TableSink& sink,
+                                      std::stop_token stop) {
   using store::PartFailure;
   TableFileOutcome outcome;
   const auto failed = [&outcome](const PartFailure& failure) {
@@ -500,8 +499,7 @@ TableFileOutcome XlsxListReader::Read(const std::filesystem::path& path, const F
     return failed(read);
   const std::string relsName = "xl/_rels/workbook.xml.rels";
   store::RelationshipsPart rels(relsName);
-  if (PartFailure read = ReadPart(zip, rels, relsName, stop);
-      read.failure != TableError::kNone)
+  if (PartFailure read = ReadPart(zip, rels, relsName, stop); read.failure != TableError::kNone)
     return failed(read);
 
   const auto related =

@@ -54,8 +54,7 @@ class XlsxListReader final : public TableFileReader {
 
   TableFileKind Recognise(const std::filesystem::path& path, const FileOpener& open) override;
   TableFileOutcome Read(const std::filesystem::path& path, const FileOpener& open,
-                          const SheetChooser& choose, TableSink& sink,
-                          std::stop_token stop) override;
+                        const SheetChooser& choose, TableSink& sink, std::stop_token stop) override;
 
  private:
   store::XlsxLimits limits_;

@@ -41,9 +41,9 @@ bool XmlPart::Parse(const char* bytes, int size, bool last) {
   if (!Active()) return false;
   if (XML_Parse(parser_, bytes, size, last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR &&
       failure_.failure == TableError::kNone && !ended_) {
-    failure_ = {TableError::kDamaged,
-                name_ + ": " + XML_ErrorString(XML_GetErrorCode(parser_)) + " at line " +
-                    std::to_string(XML_GetCurrentLineNumber(parser_))};
+    failure_ = {TableError::kDamaged, name_ + ": " + XML_ErrorString(XML_GetErrorCode(parser_)) +
+                                          " at line " +
+                                          std::to_string(XML_GetCurrentLineNumber(parser_))};
   }
   return Active();
 }

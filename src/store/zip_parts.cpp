@@ -110,9 +110,8 @@ PartFailure ZipParts::Read(const std::string& name,
       break;
     }
     if (inflated > limits_.ratioFloor && inflated / limits_.ratio > info.compressed_size) {
-      outcome = {
-          TableError::kTooLarge,
-          name + ": inflates over " + std::to_string(limits_.ratio) + " times its compressed size"};
+      outcome = {TableError::kTooLarge, name + ": inflates over " + std::to_string(limits_.ratio) +
+                                            " times its compressed size"};
       break;
     }
     if (!chunk(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) break;

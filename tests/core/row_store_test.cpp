@@ -206,7 +206,9 @@ TEST(RowStoreTest, TableRowsHoldNamesAndRemarksAtTheirOwnBytesAndAFewMore) {
 
   EXPECT_EQ(table.CellText(1, SerialColumn), "1");
   EXPECT_EQ(table.CellText(2, NumberColumn), "13800000001");
-  EXPECT_EQ(table.CellText(2, NameColumn), "\xD5\xC5\xC8\xFD" "1");
+  EXPECT_EQ(table.CellText(2, NameColumn),
+            "\xD5\xC5\xC8\xFD"
+            "1");
   EXPECT_EQ(table.CellText(2, RemarkColumn), "ab");  // a zero byte is dropped
   EXPECT_EQ(table.CellText(1, NameColumn), "");
   EXPECT_EQ(table.CellText(0, NameColumn), "");  // a text file's row
@@ -220,8 +222,12 @@ TEST(RowStoreTest, TableRowsHoldNamesAndRemarksAtTheirOwnBytesAndAFewMore) {
   std::size_t ends[kColumnCount];
   table.AppendCells(1, bytes, ends);
   EXPECT_EQ(bytes, "113800000000x");
-  table.SetCellText(2, NameColumn, "\xD5\xC5\xC8\xFD" "1");
-  EXPECT_EQ(table.CellText(2, NameColumn), "\xD5\xC5\xC8\xFD" "1");
+  table.SetCellText(2, NameColumn,
+                    "\xD5\xC5\xC8\xFD"
+                    "1");
+  EXPECT_EQ(table.CellText(2, NameColumn),
+            "\xD5\xC5\xC8\xFD"
+            "1");
 
   // The bytes alone give the texts back, and only whole rows.
   RowStore::TableTexts again;

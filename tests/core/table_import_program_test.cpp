@@ -112,8 +112,8 @@ TEST(TableImportProgramTest, ATableThatCannotBeReadLeavesTheListAsItWas) {
     EXPECT_EQ(rig.Column(NumberColumn), "111|222");
     ASSERT_EQ(rig.front.boxes.size(), 1u);
     const Text& box = rig.front.boxes[0].text;
-    EXPECT_TRUE(box.starts_with(ConcatText(
-        {texts::kCannotRead, texts::kFileOpen, "bad.csv", texts::kFileClose})))
+    EXPECT_TRUE(box.starts_with(
+        ConcatText({texts::kCannotRead, texts::kFileOpen, "bad.csv", texts::kFileClose})))
         << box;
     EXPECT_NE(box.find(c.reason), std::string::npos) << box;
     ASSERT_FALSE(rig.front.diagnostics.empty());
@@ -142,9 +142,9 @@ TEST(TableImportProgramTest, NamesAndRemarksComeBackWithTheListAndGoToTheExport)
   const ResultsTable table(
       snapshot, [&next](std::string_view pairs) { return next.front.GbkPairsToUtf16(pairs); },
       [](std::int64_t) { return std::optional<std::tm>(); });
-  EXPECT_EQ(table.Header()[9].text, "\xE5\xA7\x93\xE5\x90\x8D");    // 姓名
-  EXPECT_EQ(table.Header()[10].text, "\xE5\xA4\x87\xE6\xB3\xA8");   // 备注
-  EXPECT_EQ(table.Header()[3].text, "\xE6\xA0\x87\xE6\xB3\xA8");    // 标注 keeps its place
+  EXPECT_EQ(table.Header()[9].text, "\xE5\xA7\x93\xE5\x90\x8D");   // 姓名
+  EXPECT_EQ(table.Header()[10].text, "\xE5\xA4\x87\xE6\xB3\xA8");  // 备注
+  EXPECT_EQ(table.Header()[3].text, "\xE6\xA0\x87\xE6\xB3\xA8");   // 标注 keeps its place
   ResultRow row;
   table.FillRow(3, row);
   EXPECT_EQ(row[1].text, "13900139000");

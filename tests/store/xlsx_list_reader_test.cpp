@@ -248,8 +248,7 @@ TEST(XlsxListReader, HostileAndDamagedFilesAreRefusedWithTheirReason) {
     XlsxLimits limits = {};
   } cases[] = {
       {"cut in half", whole.substr(0, whole.size() / 2), TableError::kDamaged},
-      {"cut before its directory's end", whole.substr(0, whole.size() - 5),
-       TableError::kDamaged},
+      {"cut before its directory's end", whole.substr(0, whole.size() - 5), TableError::kDamaged},
       {"no zip at all", "序号,电话\n1,13800138000\n", TableError::kDamaged},
       {"a wrong CRC", with([](auto& e) { e[0].wrongCrc = true; }), TableError::kDamaged},
       {"an encrypted entry", with([](auto& e) { e[0].encryptedFlag = true; }),
@@ -257,8 +256,7 @@ TEST(XlsxListReader, HostileAndDamagedFilesAreRefusedWithTheirReason) {
       {"an OLE compound file",
        std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
        TableError::kEncrypted},
-      {"no workbook relationships", with([](auto& e) { e.pop_back(); }),
-       TableError::kDamaged},
+      {"no workbook relationships", with([](auto& e) { e.pop_back(); }), TableError::kDamaged},
       {"broken XML", with(sheetOf("<row><c><v>1</v></row>")), TableError::kDamaged},
       {"a DOCTYPE", with([](auto& e) { e[1].bytes.insert(21, "<!DOCTYPE workbook>"); }),
        TableError::kForbiddenMarkup},
@@ -270,8 +268,7 @@ TEST(XlsxListReader, HostileAndDamagedFilesAreRefusedWithTheirReason) {
       {"a row past Excel's last", with(sheetOf(R"(<row r="1048577"><c><v>1</v></c></row>)")),
        TableError::kTooManyRows},
       {"rows past the limit, numbered by their order",
-       with(sheetOf(Repeated("<row><c><v>1</v></c></row>", 4))), TableError::kTooManyRows,
-       small},
+       with(sheetOf(Repeated("<row><c><v>1</v></c></row>", 4))), TableError::kTooManyRows, small},
       {"a column past Excel's last", with(sheetOf(R"(<row><c r="XFE1"><v>1</v></c></row>)")),
        TableError::kDamaged},
       {"far cells past the cell budget",
@@ -283,8 +280,7 @@ TEST(XlsxListReader, HostileAndDamagedFilesAreRefusedWithTheirReason) {
        test::MakeZip(Workbook({{"S", row}}, {"<t>a</t>", "<t>b</t>", "<t>c</t>"})),
        TableError::kTooLarge, small},
       {"shared strings past their bytes",
-       test::MakeZip(Workbook({{"S", row}}, {"<t>0123456789A</t>"})),
-       TableError::kTooLarge, small},
+       test::MakeZip(Workbook({{"S", row}}, {"<t>0123456789A</t>"})), TableError::kTooLarge, small},
       {"more entries than a workbook has", with([](auto& e) {
          e.push_back({"a", ""});
          e.push_back({"b", ""});
@@ -401,8 +397,8 @@ TEST(XlsxListReader, ListsWrittenByOpenpyxl) {
       return false;
     };
     Rows sink;
-    const TableFileOutcome outcome = XlsxListReader().Read(
-        folder / std::filesystem::u8path(name), test::OpenForReading, numbers, sink, {});
+    const TableFileOutcome outcome = XlsxListReader().Read(folder / std::filesystem::u8path(name),
+                                                           test::OpenForReading, numbers, sink, {});
     EXPECT_EQ(outcome.failure, TableError::kNone) << name << ": " << outcome.detail;
     EXPECT_EQ(outcome.sheetName, sheet) << name;
     std::string joined;

@@ -110,9 +110,15 @@ ResultsTable::ResultsTable(std::shared_ptr<const ResultsSnapshot> snapshot,
     : snapshot_(std::move(snapshot)),
       decodePairs_(std::move(decodePairs)),
       localTime_(std::move(localTime)) {
-  std::string_view captions[kResultColumnCount] = {
-      {}, {}, {}, {}, texts::kHeaderDialled, texts::kHeaderInCall, texts::kHeaderEnded,
-      texts::kHeaderSeconds, texts::kHeaderDials};
+  std::string_view captions[kResultColumnCount] = {{},
+                                                   {},
+                                                   {},
+                                                   {},
+                                                   texts::kHeaderDialled,
+                                                   texts::kHeaderInCall,
+                                                   texts::kHeaderEnded,
+                                                   texts::kHeaderSeconds,
+                                                   texts::kHeaderDials};
   for (const ColumnSchema& column : kRowSchema) captions[column.exportColumn] = column.caption;
   for (int i = 0; i < kResultColumnCount; ++i)
     header_[i].text = GbkToUtf8(captions[i], decodePairs_);

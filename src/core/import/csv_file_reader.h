@@ -15,8 +15,7 @@ class CsvFileReader final : public TableFileReader {
   TableFileKind Recognise(const std::filesystem::path& path, const FileOpener& open) override;
   // A CSV holds one table: the chooser is not asked.
   TableFileOutcome Read(const std::filesystem::path& path, const FileOpener& open,
-                        const SheetChooser& choose, TableSink& sink,
-                        std::stop_token stop) override;
+                        const SheetChooser& choose, TableSink& sink, std::stop_token stop) override;
 
  private:
   GbkPairsToUtf16Function decodePairs_;

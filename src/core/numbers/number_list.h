@@ -9,7 +9,6 @@
 
 namespace dialer {
 
-
 class NumberList {
  public:
   virtual ~NumberList() = default;

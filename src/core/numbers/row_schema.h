@@ -26,8 +26,8 @@ enum class ColumnAlignment { Left, Center };
 
 // Where the journal finds a cell again after the program's end.
 enum class JournalHolds : std::uint8_t {
-  Import,  // from the import's own text (the serial and the number worked out from it)
-  Cell,    // each text written into the cell (状态, 标注)
+  Import,      // from the import's own text (the serial and the number worked out from it)
+  Cell,        // each text written into the cell (状态, 标注)
   TableTexts,  // from the table texts kept with the import; a later write as a cell
 };
 
@@ -49,8 +49,7 @@ inline constexpr std::array<ColumnSchema, kColumnCount> kRowSchema = {{
     // 标注 holds an outcome label of up to five characters (OutcomeLabels).
     {MarkColumn, texts::kHeaderMark, 75, ColumnAlignment::Center, JournalHolds::Cell, 3},
     {NameColumn, texts::kHeaderName, 80, ColumnAlignment::Left, JournalHolds::TableTexts, 9},
-    {RemarkColumn, texts::kHeaderRemark, 160, ColumnAlignment::Left, JournalHolds::TableTexts,
-     10},
+    {RemarkColumn, texts::kHeaderRemark, 160, ColumnAlignment::Left, JournalHolds::TableTexts, 10},
 }};
 
 // The columns an import fills from a table beside its number: name, remark.

@@ -149,8 +149,9 @@ Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
       if (found != otherTexts_.end()) return Text(LeadingCharacters(found->second, maxBytes));
     }
     const Block* block = BlockOf(row);
-    return block == nullptr ? Text()
-                            : Text(LeadingCharacters(BlockTableText(*block, row, column), maxBytes));
+    return block == nullptr
+               ? Text()
+               : Text(LeadingCharacters(BlockTableText(*block, row, column), maxBytes));
   }
   const int code = codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask;
   switch (code) {
@@ -180,8 +181,8 @@ void RowStore::AppendCells(int row, std::string& bytes, std::size_t (&ends)[kCol
   for (int column = 0; column < kColumnCount; ++column) {
     if (IsTableTextColumn(column)) {
       if (IsCell(row, column, rowCount_)) {
-        const auto found = otherTexts_.empty() ? otherTexts_.end()
-                                               : otherTexts_.find(OtherKey(row, column));
+        const auto found =
+            otherTexts_.empty() ? otherTexts_.end() : otherTexts_.find(OtherKey(row, column));
         if (found != otherTexts_.end()) {
           bytes += found->second;
         } else {
@@ -323,8 +324,7 @@ bool RowStore::TableTexts::FromBytes(std::string bytes, TableTexts& out) {
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
   for (std::size_t at = bytes.find('\0'); at != std::string::npos; at = bytes.find('\0', at + 1))
     out.ends.push_back(static_cast<std::uint32_t>(at));
-  if (out.ends.size() % kTableTextColumns != 0 ||
-      (!bytes.empty() && bytes.back() != '\0'))
+  if (out.ends.size() % kTableTextColumns != 0 || (!bytes.empty() && bytes.back() != '\0'))
     return false;
   out.bytes = std::move(bytes);
   return true;
@@ -343,7 +343,7 @@ int RowStore::AppendTable(LinedText numbers, TableTexts texts) {
 std::string_view RowStore::TableTextsOfImport(int firstRow) const {
   const Block* block = BlockOf(firstRow);
   return block == nullptr || block->firstRow != firstRow ? std::string_view()
-                                                          : std::string_view(block->table.bytes);
+                                                         : std::string_view(block->table.bytes);
 }
 
 void RowStore::Clear() {

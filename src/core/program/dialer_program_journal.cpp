@@ -1,9 +1,8 @@
 // The program's session journal: what it records as events happen, and the
 // earlier session's list it offers at start.
 #include <chrono>
-#include <string>
-
 #include <cstdint>
+#include <string>
 
 #include "core/program/dialer_program.h"
 #include "core/text/fixed_texts.h"

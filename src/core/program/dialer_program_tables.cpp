@@ -41,8 +41,7 @@ bool HasNumberColumn(std::span<const HeldRow> firstRows) {
   if (firstRows.empty()) return false;
   std::vector<TableCell> header;
   for (const HeldCell& cell : firstRows.front()) header.push_back({cell.text, cell.kind});
-  return ColumnsOfHeader(header).number != kNoColumn ||
-         GuessColumns(firstRows).number != kNoColumn;
+  return ColumnsOfHeader(header).number != kNoColumn || GuessColumns(firstRows).number != kNoColumn;
 }
 
 }  // namespace

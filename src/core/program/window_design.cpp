@@ -99,10 +99,8 @@ constexpr ListKeyDesign kListKeys[] = {
 
 // The design's 文本文件 first (selected at start), then the tables.
 constexpr FileFilter kOpenFilters[] = {
-    {texts::kFileFilterName, "*.txt"},
-    {texts::kXlsxFilterName, "*.xlsx"},
-    {texts::kCsvFilterName, "*.csv"},
-    {texts::kListFilesFilterName, "*.txt;*.xlsx;*.csv"},
+    {texts::kFileFilterName, "*.txt"},   {texts::kXlsxFilterName, "*.xlsx"},
+    {texts::kCsvFilterName, "*.csv"},    {texts::kListFilesFilterName, "*.txt;*.xlsx;*.csv"},
     {texts::kAllFilesFilterName, "*.*"},
 };
 

@@ -18,9 +18,9 @@
 #include "qt/number_list_model.h"
 #include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
-#include "store/xlsx_list_reader.h"
 #include "store/results_file_writer.h"
 #include "store/sqlite_journal.h"
+#include "store/xlsx_list_reader.h"
 
 namespace dialer {
 
