@@ -38,6 +38,7 @@ class SqliteSessionJournal final : public SessionJournal {
   SqliteSessionJournal& operator=(const SqliteSessionJournal&) = delete;
 
   void RecordImport(int firstRow, std::string_view text) override;
+  void RecordTableTexts(int firstRow, std::string_view texts) override;
   void RecordCell(int row, int column, std::string_view text) override;
   void RecordTimes(int row, const CallTimes& times) override;
   void RecordPlace(const BatchPlace& place) override;
@@ -61,6 +62,7 @@ class SqliteSessionJournal final : public SessionJournal {
   Diagnostics diagnostics_;
   JournalDisk& disk_;
   sqlite3_stmt* import_ = nullptr;
+  sqlite3_stmt* tableTexts_ = nullptr;
   sqlite3_stmt* cell_ = nullptr;
   sqlite3_stmt* times_ = nullptr;
   sqlite3_stmt* place_ = nullptr;

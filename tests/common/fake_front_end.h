@@ -187,7 +187,8 @@ class FakeFrontEnd : public FrontEnd {
         {"\xB9\xD2", u'\u6302'}, {"\xB6\xCF", u'\u65AD'}, {"\xC3\xEB", u'\u79D2'},
         {"\xCA\xFD", u'\u6570'}, {"\xC4\xFA", u'\u60A8'}, {"\xBA\xC3", u'\u597D'},
         {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}, {"\xB4\xF2", u'\u6253'},
-        {"\xB4\xCE", u'\u6B21'}};
+        {"\xB4\xCE", u'\u6B21'}, {"\xD0\xD5", u'\u59D3'}, {"\xC3\xFB", u'\u540D'},
+        {"\xB1\xB8", u'\u5907'}};
     std::u16string units;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
       const auto found = kKnown.find(std::string(pairs.substr(i, 2)));

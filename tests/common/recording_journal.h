@@ -16,6 +16,7 @@ namespace dialer::test {
 class RecordingJournal final : public SessionJournal {
  public:
   std::map<int, std::string> imports;
+  std::map<int, std::string> tableTexts;
   std::map<std::pair<int, int>, Text> cells;
   std::map<int, CallTimes> times;
   BatchPlace place;
@@ -30,6 +31,11 @@ class RecordingJournal final : public SessionJournal {
   void RecordImport(int firstRow, std::string_view text) override {
     if (onImport) onImport();
     imports[firstRow] = text;
+    ++records;
+    ++uncommitted;
+  }
+  void RecordTableTexts(int firstRow, std::string_view texts) override {
+    tableTexts[firstRow] = texts;
     ++records;
     ++uncommitted;
   }
@@ -63,7 +69,8 @@ class RecordingJournal final : public SessionJournal {
   JournalContents Contents() const {
     JournalContents contents;
     for (const auto& [firstRow, text] : imports)
-      contents.imports.push_back({firstRow, ByteBlock::Copy(text)});
+      contents.imports.push_back({firstRow, ByteBlock::Copy(text),
+                                  tableTexts.contains(firstRow) ? tableTexts.at(firstRow) : ""});
     for (const auto& [cell, text] : cells)
       contents.cells.push_back({cell.first, cell.second, text});
     for (const auto& entry : times) contents.times.push_back(entry);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,9 @@ class SessionJournal {
 
   // An import's text (GBK, one number per line) whose rows start at firstRow.
   virtual void RecordImport(int firstRow, std::string_view text) = 0;
+  // The names and remarks of a table import recorded just before (the bytes
+  // of RowStore::TableTexts). A journal that keeps no table texts drops them.
+  virtual void RecordTableTexts(int /*firstRow*/, std::string_view /*texts*/) {}
   // A cell the batch or the menu wrote; the latest text of a cell wins.
   virtual void RecordCell(int row, int column, std::string_view text) = 0;
   virtual void RecordTimes(int row, const CallTimes& times) = 0;
@@ -64,6 +68,8 @@ struct JournalContents {
   struct Import {
     int firstRow = 0;
     ByteBlock text;
+    // A table's names and remarks (RowStore::TableTexts's bytes); empty for a text file.
+    std::string tableTexts;
   };
   // Each import's text, in the order of their rows.
   std::vector<Import> imports;

@@ -277,6 +277,7 @@ void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
 }
 
 void DialerProgram::ImportFile(const std::filesystem::path& path) {
+  if (TableFileReader* reader = TableReaderFor(path)) return ImportTable(path, *reader);
   const int first = rows_.RowCount();
   NumberText text = ReadNumberFile(
       path, [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },

@@ -15,6 +15,7 @@
 #include "core/dialing/batch_dialer.h"
 #include "core/dialing/outcome_labels.h"
 #include "core/export/results_writer.h"
+#include "core/import/table_file_reader.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
@@ -76,6 +77,9 @@ class DialerProgram {
   // What the label below the list shows now.
   const Text& DialingText() const { return dialingText_; }
 
+  // What reads workbooks (from the store); without one a workbook is read
+  // as a number file. CSV files are read in the core.
+  void UseTableReader(TableFileReader& reader) { tableReader_ = &reader; }
   // An export's file is being written now.
   bool Exporting() const { return exporting_; }
 
@@ -213,6 +217,9 @@ class DialerProgram {
   };
 
   void ImportFile(const std::filesystem::path& path);
+  // The reader of a table file, or none for a number file.
+  TableFileReader* TableReaderFor(const std::filesystem::path& path);
+  void ImportTable(const std::filesystem::path& path, TableFileReader& reader);
   // After an import: rows on the do-not-call list get 免打扰, and the user
   // is asked about numbers the list already held.
   void CheckImported(int firstRow);
@@ -283,6 +290,8 @@ class DialerProgram {
   int followRow_ = 0;
   ResultsWriter* resultsWriter_ = nullptr;
   BackgroundWork* work_ = nullptr;
+  TableFileReader* tableReader_ = nullptr;
+  std::unique_ptr<TableFileReader> csvReader_;
   bool exporting_ = false;
   // Pacing: one pacer for the one phone the batch dials through.
   SystemWallClock systemWallClock_;
@@ -295,5 +304,9 @@ class DialerProgram {
   DailyCount recordedCount_;
   Text dialingText_;
 };
+
+// What the label below the list says while the batch dials a row:
+// 正在拨打：王五 13800138000 (GBK); the number alone for a row without a name.
+Text DialingLabelText(const NumberList& list, int row);
 
 }  // namespace dialer

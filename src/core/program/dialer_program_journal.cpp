@@ -1,6 +1,7 @@
 // The program's session journal: what it records as events happen, and the
 // earlier session's list it offers at start.
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "core/program/dialer_program.h"
@@ -56,7 +57,26 @@ bool DialerProgram::LoadEarlier(JournalContents& contents, std::string& why) {
       return false;
     }
     const std::size_t size = import.text.size;
-    rows_.AppendNumberText(NumberText{std::move(import.text), size});
+    if (import.tableTexts.empty()) {
+      rows_.AppendNumberText(NumberText{std::move(import.text), size});
+      continue;
+    }
+    RowStore::TableTexts texts;
+    if (!RowStore::TableTexts::FromBytes(std::move(import.tableTexts), texts)) {
+      why = "table texts at row " + std::to_string(import.firstRow) + " that make no whole rows";
+      return false;
+    }
+    // A table's numbers end each with a line break, blank ones too.
+    RowStore::LinedText lined;
+    const char* bytes = import.text.data.get();
+    for (std::size_t at = 0; at < size && size <= UINT32_MAX; ++at)
+      if (bytes[at] == '\n') lined.ends32.push_back(static_cast<std::uint32_t>(at));
+    if (lined.ends32.size() != texts.Rows() || (size > 0 && bytes[size - 1] != '\n')) {
+      why = "a table at row " + std::to_string(import.firstRow) + " whose numbers and names differ";
+      return false;
+    }
+    lined.bytes = std::move(import.text);
+    rows_.AppendTable(std::move(lined), std::move(texts));
   }
   const int rows = rows_.RowCount();
   for (const JournalContents::Cell& cell : contents.cells) {

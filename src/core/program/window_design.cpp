@@ -1,5 +1,6 @@
 #include "core/program/window_design.h"
 
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -75,13 +76,14 @@ constexpr ControlLabel kLabels[] = {
     {ControlRole::NumberLabel, ControlRole::NumberEdit},
 };
 
-constexpr ColumnDesign kColumns[kColumnCount] = {
-    {texts::kHeaderSerial, 40, ColumnAlignment::Left},
-    {texts::kHeaderNumber, 100, ColumnAlignment::Center},
-    // 标注 holds an outcome label of up to five characters (OutcomeLabels).
-    {texts::kHeaderStatus, 45, ColumnAlignment::Center},
-    {texts::kHeaderMark, 75, ColumnAlignment::Center},
-};
+// The row schema's columns as the list shows them.
+constexpr std::array<ColumnDesign, kColumnCount> ColumnsOfSchema() {
+  std::array<ColumnDesign, kColumnCount> columns{};
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    columns[i] = {kRowSchema[i].caption, kRowSchema[i].width, kRowSchema[i].alignment};
+  return columns;
+}
+constexpr std::array<ColumnDesign, kColumnCount> kColumns = ColumnsOfSchema();
 
 constexpr MenuItemDesign kMenuItems[] = {
     {"标记", texts::kMenuMarkCaption, MenuCommand::Mark, false},
@@ -98,8 +100,11 @@ constexpr ListKeyDesign kListKeys[] = {
     {'6', 6}, {'7', 7}, {'8', 8}, {'9', 9}, {'0', 0},
 };
 
+// The design's 文本文件 first (selected at start), then the tables.
 constexpr FileFilter kOpenFilters[] = {
-    {texts::kFileFilterName, "*.txt"},
+    {texts::kFileFilterName, "*.txt"},   {texts::kXlsxFilterName, "*.xlsx"},
+    {texts::kCsvFilterName, "*.csv"},    {texts::kListFilesFilterName, "*.txt;*.xlsx;*.csv"},
+    {texts::kAllFilesFilterName, "*.*"},
 };
 
 constexpr FileFilter kExportFilters[] = {

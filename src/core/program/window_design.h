@@ -58,8 +58,6 @@ struct ControlLabel {
   ControlRole control;
 };
 
-enum class ColumnAlignment { Left, Center };
-
 struct ColumnDesign {
   std::string_view header;  // GBK
   int width;                // design pixels
@@ -86,7 +84,7 @@ struct ListKeyDesign {
 
 struct FileFilter {
   std::string_view caption;  // GBK, shown with the pattern after it
-  std::string_view pattern;  // e.g. "*.txt"
+  std::string_view pattern;  // e.g. "*.txt"; several parted by semicolons
 };
 
 struct WindowDesign {

@@ -34,6 +34,7 @@ QtProgram::QtProgram(QtProgramOptions options)
       numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
   server_.setObjectName(QString::fromUtf8(MainWindowDesign().serverName));
   core_.UseResultsWriter(resultsWriter_);
+  core_.UseTableReader(tableReader_);
   core_.UseBackgroundWork(work_);
   core_.UseFileWriter(settingsWriter_);
   if (options.pacingClock != nullptr && options.pacingRandom != nullptr)

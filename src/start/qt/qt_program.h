@@ -21,6 +21,7 @@
 #include "store/results_file_writer.h"
 #include "store/safe_whole_file_writer.h"
 #include "store/sqlite_journal.h"
+#include "store/xlsx_list_reader.h"
 
 namespace dialer {
 
@@ -74,6 +75,7 @@ class QtProgram {
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
   store::SafeWholeFileWriter settingsWriter_;
+  XlsxListReader tableReader_;
   DialerProgram core_;
   // After the core and the stores it works for, so that its workers are
   // stopped and joined before any of them goes.

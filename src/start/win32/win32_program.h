@@ -15,6 +15,7 @@
 #include "store/results_file_writer.h"
 #include "store/safe_whole_file_writer.h"
 #include "store/sqlite_journal.h"
+#include "store/xlsx_list_reader.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
@@ -78,6 +79,7 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
   store::SafeWholeFileWriter settingsWriter_;
+  XlsxListReader tableReader_;
   DialerProgram core_;
   // After the core and the stores it works for, so that its workers are
   // stopped and joined before any of them goes.
