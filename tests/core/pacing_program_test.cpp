@@ -49,7 +49,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 Text Waiting(int seconds) {
   return ConcatText({texts::kWaitHead, std::to_string(seconds), texts::kWaitTail});
 }
-Text Dialing(std::string_view number) { return ConcatText({texts::kDialingHead, number}); }
+Text Dialing(std::string_view number) { return ConcatText({texts::kDialingNow, number}); }
 
 struct Rig {
   test::TempDir dir;

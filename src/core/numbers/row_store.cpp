@@ -131,12 +131,12 @@ Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
     // A text written over the import's is kept aside, even an empty one.
     if (!otherTexts_.empty()) {
       const auto found = otherTexts_.find(OtherKey(row, column));
-      if (found != otherTexts_.end()) return Text(LeadingCharacters(found->second, maxBytes));
+      if (found != otherTexts_.end()) return Text(CutToWidth(found->second, maxBytes));
     }
     const Block* block = BlockOf(row);
     return block == nullptr
                ? Text()
-               : Text(LeadingCharacters(BlockTableText(*block, row, column), maxBytes));
+               : Text(CutToWidth(BlockTableText(*block, row, column), maxBytes));
   }
   const int code = codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask;
   switch (code) {

@@ -105,7 +105,7 @@ void DialerProgram::StopForCap(int dialsToday) {
 void DialerProgram::ShowDialingText() {
   Text text;
   if (dialer_.BatchStarted() && !dialer_.DialOwed() && !dialer_.CallEnded(tracker_.CallEnds())) {
-    text = ConcatText({texts::kDialingHead, rows_.CellText(dialer_.RowCursor(), NumberColumn)});
+    text = DialingLabelText(list_, dialer_.RowCursor());
   } else if (timerPeriod_ > 0 && dialer_.DialOwed() && RowLeftToDial()) {
     text = pacer_->Decide(OwedDialKind()).Label();
   } else {
