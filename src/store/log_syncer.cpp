@@ -6,6 +6,10 @@ LogSyncer::LogSyncer(std::filesystem::path log, BackgroundWork& work, JournalDis
     : state_(std::make_shared<State>()), work_(work) {
   state_->log = std::move(log);
   state_->disk = &disk;
+  // The first commit's sync waits its period like every later one: the log's
+  // syncs then come only at their times, never at a worker's whim right
+  // after the journal opens.
+  state_->lastSync = BackgroundWork::Clock::now();
 }
 
 LogSyncer::~LogSyncer() {
