@@ -3,6 +3,8 @@
 // active finishes its row as unanswered.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,20 @@ TEST(AdbProgram, ABatchOfAnsweredUnansweredAndBusyCallsFinishesEveryRow) {
   RunScript(rig, {ExpectMarks("xxxxx"), ExpectLabels(".33.1"), ExpectDialCounts({1, 1, 1, 1, 1})});
   EXPECT_EQ(ConnectedTimes(rig.program), "c..c.");
   for (int row = 0; row < 5; ++row) EXPECT_NE(rig.program.Times().Of(row).ended, 0) << row;
+}
+
+// The setting comes from 设置.ini in the data folder, when the window is made.
+TEST(AdbProgram, TheHangUpSecondsComeFromTheSettingsFile) {
+  AdbRig rig;
+  std::ofstream(rig.dir.Path() / std::filesystem::path(u8"设置.ini"), std::ios::binary)
+      << "[拨号]\r\n无人接听挂断秒数=2\r\n";
+  rig.program.Handle(events::WindowCreated{});
+  rig.server.phones["s1"].plans = {NeverAnsweredPlan()};
+  rig.server.devices = "s1\tdevice\n";
+  RunScript(rig, {Import("111\r\n"), Start()});
+  rig.Run(10000);
+  EXPECT_EQ(rig.server.phones["s1"].hangUps, 1);
+  RunScript(rig, {ExpectMarks("x"), ExpectLabels("3")});
 }
 
 // Without the hang-up setting an unanswered call rings on, and the batch

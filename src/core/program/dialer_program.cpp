@@ -81,6 +81,7 @@ void DialerProgram::OnWindowCreated() {
   // A PC without an address still gets its window, with the box left empty.
   frontEnd_.SetAddressText(addresses.empty() ? std::string_view() : addresses.front());
   LoadLabels();
+  LoadHangUpSetting();
 }
 
 DialerProgram::Connection* DialerProgram::Find(std::string_view client) {

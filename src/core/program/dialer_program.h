@@ -163,6 +163,8 @@ class DialerProgram {
   void TakeAdbEvents();
   void OnAdbEvent(const adb::LinkEvent& event);
   void StartAdbServer();
+  // 无人接听挂断秒数 from 设置.ini in the data folder; 0 without one.
+  void LoadHangUpSetting();
   // A call of the batch's latest dial that the adb phone saw end unanswered.
   void OnAdbCallOver(std::string_view serial);
   // The dial never became a call on that phone: it goes back to the batch.
