@@ -43,6 +43,7 @@ StartSettings ReadStartSettings(const ProgramPlatform& platform, const ProgramHo
   StartSettings settings;
   settings.port = hooks.port;
   settings.onExitStep = hooks.onExitStep;
+  settings.adbLink = hooks.adbLink;
   // Tests and probes keep the program's files out of the user's own.
   settings.dataFolder = platform.Environment("BATCH_DIALER_DATA_DIR");
   // Walks tick faster, so that "nothing more is dialled" takes a few short

@@ -26,6 +26,9 @@ struct ProgramHooks {
   std::function<void()> afterShow;
   // Runs at the end of the exit step.
   std::function<void()> onExitStep;
+  // Off for probes of the TCP link alone: no adb server is looked for or
+  // started.
+  bool adbLink = true;
 };
 
 // What the program is made with.
@@ -38,6 +41,7 @@ struct StartSettings {
   // The adb server's port (BATCH_DIALER_ADB_PORT) and where adb is looked
   // for; the front end adds its own folder.
   adb::AdbServerSetup adb;
+  bool adbLink = true;
   std::function<void()> onExitStep;
 };
 
