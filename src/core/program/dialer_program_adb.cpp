@@ -83,7 +83,9 @@ void DialerProgram::OnAdbEvent(const adb::LinkEvent& event) {
       StartAdbServer();
       return;
     case Kind::PhoneConnected:
-      if (!IsAdbPhone(serial)) adbPhones_.emplace_back(serial);
+      // Told once per connection; a second word of it would count the phone twice.
+      if (IsAdbPhone(serial)) return;
+      adbPhones_.emplace_back(serial);
       OnClientEntered(serial);
       return;
     case Kind::PhoneUnauthorized:
