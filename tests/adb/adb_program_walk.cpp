@@ -122,7 +122,12 @@ TEST(AdbProgramWalk, ABatchOfFiveThroughTheRealAdbServer) {
   const std::string csv((std::istreambuf_iterator<char>(in)), {});
   for (const char* number : {"10010", "10011", "10012", "10013", "10014"})
     EXPECT_NE(csv.find(number), std::string::npos) << number;
-  EXPECT_NE(csv.find(std::string(walk.Core().Labels().Of(3))), std::string::npos) << csv;
+  // The export is UTF-8: the rows of unanswered calls carry key 3's label.
+  std::size_t unanswered = 0;
+  for (std::size_t at = csv.find("3 未接通"); at != std::string::npos;
+       at = csv.find("3 未接通", at + 1))
+    ++unanswered;
+  EXPECT_EQ(unanswered, 3u) << csv;
 }
 
 // The device goes from the server mid-call and comes back: the same boxes
