@@ -28,8 +28,7 @@ std::wstring QuotedArgument(const std::wstring& argument) {
 
 }  // namespace
 
-AdbConnections::AdbConnections(DialerProgram& core, std::uint16_t port)
-    : core_(core), port_(port) {
+AdbConnections::AdbConnections(DialerProgram& core, std::uint16_t port) : core_(core), port_(port) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
@@ -49,7 +48,9 @@ AdbConnections::~AdbConnections() {
   DestroyWindow(window_);
 }
 
-void AdbConnections::Start() { SetTimer(window_, kAdbTickTimer, adb::AdbLink::kTickPeriodMs, nullptr); }
+void AdbConnections::Start() {
+  SetTimer(window_, kAdbTickTimer, adb::AdbLink::kTickPeriodMs, nullptr);
+}
 
 void AdbConnections::Open(adb::ConnectionId id) {
   const SOCKET raw = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -105,7 +106,8 @@ bool AdbConnections::Read(adb::ConnectionId id) {
     if (found == connections_.end()) return false;
     const int got = recv(found->second.socket.Get(), buffer.data(), kAdbReadSize, 0);
     if (got > 0) {
-      core_.Handle(events::AdbBytes{id, std::string_view(buffer.data(), static_cast<std::size_t>(got))});
+      core_.Handle(
+          events::AdbBytes{id, std::string_view(buffer.data(), static_cast<std::size_t>(got))});
       continue;
     }
     if (got < 0 && WSAGetLastError() == WSAEWOULDBLOCK) return true;

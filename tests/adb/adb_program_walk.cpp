@@ -57,9 +57,9 @@ struct Walk {
   std::filesystem::path exported;
 
   explicit Walk(std::uint16_t adbPort, adb::AdbSearchPlaces places = {}) {
-    std::ofstream(std::filesystem::path(data.path().toStdString()) /
-                      std::filesystem::path(u8"设置.ini"),
-                  std::ios::binary)
+    std::ofstream(
+        std::filesystem::path(data.path().toStdString()) / std::filesystem::path(u8"设置.ini"),
+        std::ios::binary)
         << "[拨号]\r\n无人接听挂断秒数=3\r\n";
     exported = std::filesystem::path(data.path().toStdString()) / "results.csv";
     QtProgramOptions options;
@@ -75,9 +75,8 @@ struct Walk {
   }
   DialerProgram& Core() { return program->Core(); }
   void Import(const std::string& bytes) {
-    const std::filesystem::path file =
-        std::filesystem::path(data.path().toStdString()) /
-        ("n" + std::to_string(Core().Rows().RowCount()) + ".txt");
+    const std::filesystem::path file = std::filesystem::path(data.path().toStdString()) /
+                                       ("n" + std::to_string(Core().Rows().RowCount()) + ".txt");
     std::ofstream(file, std::ios::binary) << bytes;
     Core().Handle(events::NumberFileChosen{file});
   }

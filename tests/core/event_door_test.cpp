@@ -119,7 +119,11 @@ const Case kCases[] = {
     {"Exit", kNothing, [](Door&) { return events::Exit{}; }, 0, ""},
     // Without an adb link (no adb server given) its events change nothing.
     {"AdbConnected", kNothing, [](Door&) { return events::AdbConnected{1}; }, 0, ""},
-    {"AdbBytes", kNothing, [](Door&) { return events::AdbBytes{1, "OKAY"}; }, 0, ""},
+    {"AdbBytes", kNothing,
+     [](Door&) {
+       return events::AdbBytes{1, "OKAY"};
+     },
+     0, ""},
     {"AdbClosed", kNothing, [](Door&) { return events::AdbClosed{1}; }, 0, ""},
     {"AdbTick", kNothing, [](Door&) { return events::AdbTick{100}; }, 0, ""},
 };

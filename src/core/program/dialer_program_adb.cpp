@@ -133,8 +133,7 @@ void DialerProgram::StartAdbServer() {
 void DialerProgram::OnAdbCallOver(std::string_view serial) {
   // Only the batch's own call finishes a row; a test dial's call is the
   // user's, and a row already finished is not finished twice.
-  if (latestDial_.client != serial || dialer_.DialOwed() ||
-      dialer_.CallEnded(tracker_.CallEnds()))
+  if (latestDial_.client != serial || dialer_.DialOwed() || dialer_.CallEnded(tracker_.CallEnds()))
     return;
   const int row = dialer_.RowCursor();
   if (rows_.CellText(row, MarkColumn).empty()) list_.SetCellText(row, MarkColumn, labels_.Of(3));

@@ -48,8 +48,7 @@ class QtPlatform final : public ProgramPlatform {
     options.tickPeriodMs = settings.tickPeriodMs;
     options.onExitStep = std::move(settings.onExitStep);
     if (settings.adbLink) {
-      settings.adb.places.programFolder =
-          QCoreApplication::applicationDirPath().toStdU16String();
+      settings.adb.places.programFolder = QCoreApplication::applicationDirPath().toStdU16String();
       options.adb = std::move(settings.adb);
     }
     program_ = std::make_unique<QtProgram>(std::move(options));
