@@ -127,9 +127,18 @@ void BM_Mark(benchmark::State& state) {
   Program program(folder);
   program.program.Handle(events::NumberFileChosen{NumberFile(1'000'000)});
   int row = 0;
-  for (auto _ : state) program.program.Handle(events::MenuChosen{MenuCommand::Mark, row++ % 1'000'000});
+  for (auto _ : state)
+    program.program.Handle(events::MenuChosen{MenuCommand::Mark, row++ % 1'000'000});
 }
 BENCHMARK(BM_Mark)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the door alone costs an event: one that does nothing (停止 while
+// stopped), with a journal whose commit has nothing to write.
+void BM_DoorEmptyEvent(benchmark::State& state) {
+  Program program(Dir().Path() / "door");
+  for (auto _ : state) program.program.Handle(events::StopClicked{});
+}
+BENCHMARK(BM_DoorEmptyEvent)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace dialer

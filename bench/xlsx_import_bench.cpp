@@ -47,9 +47,10 @@ int Write(long rows, const std::filesystem::path& path) {
 
 class CountingSink final : public dialer::TableSink {
  public:
-  void AddRow(const dialer::TableRow& row) override {
+  bool Row(std::span<const dialer::TableCell> row) override {
     ++rows;
     for (const dialer::TableCell& cell : row) bytes += cell.text.size();
+    return true;
   }
   std::size_t rows = 0;
   std::size_t bytes = 0;
@@ -61,8 +62,8 @@ void Read(const std::filesystem::path& path) {
   const auto start = Clock::now();
   const std::clock_t cpuStart = std::clock();
   CountingSink sink;
-  const dialer::TableImportOutcome outcome = dialer::XlsxListReader().Read(
-      path, dialer::test::OpenForReading, [](std::span<const dialer::TableRow>) { return true; },
+  const dialer::TableFileOutcome outcome = dialer::XlsxListReader().Read(
+      path, dialer::test::OpenForReading, [](std::span<const dialer::HeldRow>) { return true; },
       sink, {});
   const double read = SecondsSince(start);
   const double readCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;

@@ -14,14 +14,15 @@ namespace {
 class CheckedRows final : public dialer::TableSink {
  public:
   explicit CheckedRows(const dialer::store::XlsxLimits& limits) : limits_(limits) {}
-  void AddRow(const dialer::TableRow& row) override {
+  bool Row(std::span<const dialer::TableCell> row) override {
     if (++rows > limits_.rows || row.size() > limits_.columns) std::abort();
     // The reader leaves no empty cell at a row's end.
-    if (!row.empty() && row.back().kind == dialer::CellKind::Empty) std::abort();
+    if (!row.empty() && row.back().kind == dialer::CellKind::kEmpty) std::abort();
     for (const dialer::TableCell& cell : row) {
       if (cell.text.size() > limits_.cellBytes) std::abort();
-      if ((cell.kind == dialer::CellKind::Empty) != cell.text.empty()) std::abort();
+      if ((cell.kind == dialer::CellKind::kEmpty) != cell.text.empty()) std::abort();
     }
+    return true;
   }
   std::size_t rows = 0;
 
@@ -51,13 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckedRows sink(limits);
   bool chosen = false;
   const auto outcome = reader.Read("list.xlsx", open,
-                                   [&chosen](std::span<const dialer::TableRow> first) {
+                                   [&chosen](std::span<const dialer::HeldRow> first) {
                                      chosen = !first.empty() && first.size() % 2 == 1;
                                      return chosen;
                                    },
                                    sink, {});
   if (!chosen && sink.rows != 0) std::abort();
-  if (outcome.failure == dialer::TableImportFailure::None && sink.rows != outcome.rows)
-    std::abort();
+  if (outcome.failure == dialer::TableError::kNone && sink.rows != outcome.rows) std::abort();
   return 0;
 }

@@ -88,18 +88,18 @@ check_front_end win32 qt
 check_front_end qt store
 check_front_end win32 store
 
-# A store includes the core, the standard library, SQLite, libxlsxwriter,
-# minizip and expat (the list reader) and,
+# A store includes the core, the standard library, SQLite, libxlsxwriter, expat,
+# minizip and zlib and,
 # for files, the few system headers named here (windows.h for the file calls
 # that replace a file whole and tell a file open elsewhere); nothing of a
 # front end or a start-up.
-store_system_headers=" sqlite3.h xlsxwriter.h minizip/unzip.h minizip/ioapi.h expat.h fcntl.h unistd.h io.h sys/stat.h windows.h "
+store_system_headers=" sqlite3.h xlsxwriter.h expat.h minizip/unzip.h minizip/ioapi.h zlib.h fcntl.h unistd.h io.h sys/stat.h windows.h "
 while IFS=: read -r file line kind name; do
   at="${file#"$src"/}:$line"
   case $kind in
     '<')
       [ -n "${standard[$name]:-}" ] || [[ $store_system_headers == *" $name "* ]] ||
-        fault "$at" "store includes <$name>, not of the standard library, SQLite, libxlsxwriter, minizip, expat or the file calls"
+        fault "$at" "store includes <$name>, not of the standard library, the listed libraries or the file calls"
       ;;
     '"')
       case $name in

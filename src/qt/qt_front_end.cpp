@@ -18,6 +18,7 @@
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
 #include "qt/number_list_model.h"
+#include "qt/pacing_dialog.h"
 #include "qt/phone_link_server.h"
 #include "qt/save_file_dialog.h"
 
@@ -43,6 +44,7 @@ void QtFrontEnd::Attach(MainWindow& window, NumberListModel& model, PhoneLinkSer
   window_ = &window;
   list_ = window.numberList;
   statusLabel_ = window.statusLabel;
+  dialingLabel_ = qobject_cast<QLabel*>(window.Control(ControlRole::DialingLabel));
   addressEdit_ = window.addressEdit;
   timer_ = window.timer;
   model_ = &model;
@@ -55,6 +57,16 @@ MessageResult QtFrontEnd::ShowMessage(std::string_view text, MessageButtons butt
 }
 
 bool QtFrontEnd::ChangeOpenMessage(std::string_view text) { return boxes_.ChangeInnermost(text); }
+
+std::optional<std::vector<FieldText>> QtFrontEnd::AskPacingSettings(
+    const std::vector<FieldText>& fields, const AcceptFields& accept) {
+  if (seams_.pacingDialog) return seams_.pacingDialog(window_, fields, accept);
+  return RunPacingDialog(window_, fields, accept);
+}
+
+void QtFrontEnd::SetDialingText(std::string_view text) {
+  if (dialingLabel_) dialingLabel_->setText(GbkToQString(text));
+}
 
 void QtFrontEnd::SetStatusText(std::string_view text) {
   if (statusLabel_) statusLabel_->setText(GbkToQString(text));

@@ -42,6 +42,10 @@ struct QtFrontEndSeams {
   // the store's, which keep both the user's alone. Empty: plain ones.
   std::function<bool(const std::filesystem::path& folder)> makeDataFolder;
   std::function<std::FILE*(const std::filesystem::path& file)> openForAppending;
+  // The pacing dialog (RunPacingDialog when empty).
+  std::function<std::optional<std::vector<FieldText>>(
+      QWidget* parent, const std::vector<FieldText>& fields, const FrontEnd::AcceptFields& accept)>
+      pacingDialog;
 };
 
 class QtFrontEnd final : public FrontEnd {
@@ -57,6 +61,9 @@ class QtFrontEnd final : public FrontEnd {
                             std::string_view title) override;
   bool ChangeOpenMessage(std::string_view text) override;
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override;
+  std::optional<std::vector<FieldText>> AskPacingSettings(const std::vector<FieldText>& fields,
+                                                          const AcceptFields& accept) override;
+  void SetDialingText(std::string_view text) override;
   void SetStatusText(std::string_view text) override;
   void SetAddressText(std::string_view text) override;
   void SetTimerPeriod(int milliseconds) override;
@@ -86,6 +93,7 @@ class QtFrontEnd final : public FrontEnd {
   QPointer<QWidget> window_;
   QPointer<QTableView> list_;
   QPointer<QLabel> statusLabel_;
+  QPointer<QLabel> dialingLabel_;
   QPointer<QLineEdit> addressEdit_;
   QPointer<QTimer> timer_;
   QPointer<NumberListModel> model_;

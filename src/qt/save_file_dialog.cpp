@@ -26,8 +26,9 @@ QString QtPath(const std::filesystem::path& path) {
 }
 
 QString NameFilter(const FileFilter& filter) {
-  return GbkToQString(filter.caption) + QStringLiteral(" (") + Latin1(filter.pattern) +
-         QStringLiteral(")");
+  // Qt parts several patterns by spaces, the design (as Windows does) by ';'.
+  return GbkToQString(filter.caption) + QStringLiteral(" (") +
+         Latin1(filter.pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")");
 }
 
 std::filesystem::path RunSaveFileDialog(QWidget* parent, const SaveFileRequest& request) {

@@ -38,9 +38,11 @@ class SqliteSessionJournal final : public SessionJournal {
   SqliteSessionJournal& operator=(const SqliteSessionJournal&) = delete;
 
   void RecordImport(int firstRow, std::string_view text) override;
+  void RecordTableTexts(int firstRow, std::string_view texts) override;
   void RecordCell(int row, int column, std::string_view text) override;
   void RecordTimes(int row, const CallTimes& times) override;
   void RecordPlace(const BatchPlace& place) override;
+  void RecordDailyCount(const DailyCount& count) override;
   void Commit() override;
 
   // False once a write failed: nothing more is attempted.
@@ -60,9 +62,11 @@ class SqliteSessionJournal final : public SessionJournal {
   Diagnostics diagnostics_;
   JournalDisk& disk_;
   sqlite3_stmt* import_ = nullptr;
+  sqlite3_stmt* tableTexts_ = nullptr;
   sqlite3_stmt* cell_ = nullptr;
   sqlite3_stmt* times_ = nullptr;
   sqlite3_stmt* place_ = nullptr;
+  sqlite3_stmt* dailyCount_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   // A transaction is open: records since the last commit.

@@ -81,6 +81,15 @@ bool ForEachRow(sqlite3* db, const char* sql, EachRow eachRow) {
   return ok && result == SQLITE_DONE;
 }
 
+// Brings a journal of an older layout up to this one, a step at a time.
+bool Upgrade(sqlite3* db, int version) {
+  for (; version < journal_schema::kVersion; ++version)
+    if (sqlite3_exec(db, journal_schema::kUpgradeFrom[version - journal_schema::kOldestVersion],
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 SqliteJournalStore::SqliteJournalStore(fs::path folder, Diagnostics diagnostics,
@@ -136,13 +145,12 @@ sqlite3* SqliteJournalStore::OpenEarlier(const fs::path& path, std::string& why)
     why = "is not a database: " + Error(db);
   } else if (application != journal_schema::kApplicationId) {
     why = "is not a journal (application id " + std::to_string(application) + ")";
-  } else if (version == journal_schema::kPreviousVersion &&
-             sqlite3_exec(db, journal_schema::kUpgradeFromPrevious, nullptr, nullptr, nullptr) !=
-                 SQLITE_OK) {
-    why = "of the version before cannot be brought up to this one: " + Error(db);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  } else if (version != journal_schema::kVersion && version != journal_schema::kPreviousVersion) {
+  } else if (version < journal_schema::kOldestVersion || version > journal_schema::kVersion) {
     why = "is of another version (" + std::to_string(version) + ")";
+  } else if (!Upgrade(db, version)) {
+    why = "of the version " + std::to_string(version) +
+          " cannot be brought up to this one: " + Error(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   } else {
     std::string check;
     ForEachRow(db, "PRAGMA quick_check", [&check](sqlite3_stmt* row) {
@@ -162,28 +170,45 @@ std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, const fs::p
   JournalContents contents;
   // Each import's text from its file, checked against what the database says
   // of it.
-  bool ok = ForEachRow(db, "SELECT first_row, size, hash FROM imports ORDER BY first_row",
-                       [&](sqlite3_stmt* row) {
-                         const int firstRow = sqlite3_column_int(row, 0);
-                         const sqlite3_int64 size = sqlite3_column_int64(row, 1);
-                         const fs::path file = journal_schema::ImportFile(path, firstRow);
-                         JournalContents::Import import;
-                         import.firstRow = firstRow;
-                         if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxJournalBytes ||
-                             !journal_files::ReadWholeFile(file, static_cast<std::size_t>(size),
-                                                           import.text, work_)) {
-                           why = "has an import text " + Utf8Path(file) +
-                                 " that is missing or not " + std::to_string(size) + " bytes long";
-                           return false;
-                         }
-                         if (journal_files::TextHash(import.text.data.get(), import.text.size) !=
-                             static_cast<std::uint64_t>(sqlite3_column_int64(row, 2))) {
-                           why = "has a damaged import text " + Utf8Path(file);
-                           return false;
-                         }
-                         contents.imports.push_back(std::move(import));
-                         return true;
-                       });
+  bool ok = ForEachRow(
+      db,
+      "SELECT first_row, size, hash, texts_size, texts_hash FROM imports"
+      " ORDER BY first_row",
+      [&](sqlite3_stmt* row) {
+        const int firstRow = sqlite3_column_int(row, 0);
+        const sqlite3_int64 size = sqlite3_column_int64(row, 1);
+        const fs::path file = journal_schema::ImportFile(path, firstRow);
+        JournalContents::Import import;
+        import.firstRow = firstRow;
+        if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxJournalBytes ||
+            !journal_files::ReadWholeFile(file, static_cast<std::size_t>(size), import.text,
+                                          work_)) {
+          why = "has an import text " + Utf8Path(file) + " that is missing or not " +
+                std::to_string(size) + " bytes long";
+          return false;
+        }
+        if (journal_files::TextHash(import.text.data.get(), import.text.size) !=
+            static_cast<std::uint64_t>(sqlite3_column_int64(row, 2))) {
+          why = "has a damaged import text " + Utf8Path(file);
+          return false;
+        }
+        const sqlite3_int64 textsSize = sqlite3_column_int64(row, 3);
+        if (textsSize != 0) {
+          const fs::path textsFile = journal_schema::ImportTextsFile(path, firstRow);
+          ByteBlock texts;
+          if (textsSize < 0 || static_cast<std::uintmax_t>(textsSize) > kMaxJournalBytes ||
+              !journal_files::ReadWholeFile(textsFile, static_cast<std::size_t>(textsSize), texts,
+                                            work_) ||
+              journal_files::TextHash(texts.data.get(), texts.size) !=
+                  static_cast<std::uint64_t>(sqlite3_column_int64(row, 4))) {
+            why = "has a table text " + Utf8Path(textsFile) + " that is missing or damaged";
+            return false;
+          }
+          import.tableTexts.assign(texts.data.get(), texts.size);
+        }
+        contents.imports.push_back(std::move(import));
+        return true;
+      });
   ok = ok && ForEachRow(db, "SELECT row, col, text FROM cells", [&contents](sqlite3_stmt* row) {
          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
          const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, 2));
@@ -211,6 +236,20 @@ std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, const fs::p
                                         static_cast<std::size_t>(sqlite3_column_bytes(row, 3)));
              return true;
            });
+  // Journals from before the count was kept have no table for it.
+  bool counted = false;
+  ok = ok &&
+       ForEachRow(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'daily_count'",
+                  [&counted](sqlite3_stmt*) {
+                    counted = true;
+                    return true;
+                  });
+  ok = ok &&
+       (!counted ||
+        ForEachRow(db, "SELECT day, dials FROM daily_count", [&contents](sqlite3_stmt* row) {
+          contents.dailyCount = DailyCount{sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
+          return true;
+        }));
   if (ok) return contents;
   if (why.empty()) why = "cannot be read: " + Error(db);
   return std::nullopt;

@@ -38,13 +38,19 @@ SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path pa
   // The log reaches the disk once a second from the syncer, not at each commit:
   // a sync takes milliseconds, longer than an event may wait.
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  import_ = Prepare(db_, "INSERT OR REPLACE INTO imports VALUES(?, ?, ?)");
+  import_ = Prepare(db_, "INSERT OR REPLACE INTO imports VALUES(?, ?, ?, 0, 0)");
+  tableTexts_ =
+      Prepare(db_, "UPDATE imports SET texts_size = ?, texts_hash = ? WHERE first_row = ?");
   cell_ = Prepare(db_, "INSERT OR REPLACE INTO cells VALUES(?, ?, ?)");
   times_ = Prepare(db_, "INSERT OR REPLACE INTO times VALUES(?, ?, ?, ?, ?)");
   place_ = Prepare(db_, "INSERT OR REPLACE INTO place VALUES(0, ?, ?, ?, ?)");
+  // A journal carried on from before the count was kept lacks its table.
+  if (sqlite3_exec(db_, journal_schema::kCreateDailyCount, nullptr, nullptr, nullptr) == SQLITE_OK)
+    dailyCount_ = Prepare(db_, "INSERT OR REPLACE INTO daily_count VALUES(0, ?, ?)");
   begin_ = Prepare(db_, "BEGIN");
   commit_ = Prepare(db_, "COMMIT");
-  if (!import_ || !cell_ || !times_ || !place_ || !begin_ || !commit_)
+  if (!import_ || !tableTexts_ || !cell_ || !times_ || !place_ || !dailyCount_ || !begin_ ||
+      !commit_)
     Fail("cannot prepare its statements");
   else {
     syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"), work, disk);
@@ -59,7 +65,8 @@ SqliteSessionJournal::~SqliteSessionJournal() {
   // An event's records that were not committed yet still count at a normal
   // end.
   Commit();
-  for (sqlite3_stmt* statement : {import_, cell_, times_, place_, begin_, commit_})
+  for (sqlite3_stmt* statement :
+       {import_, tableTexts_, cell_, times_, place_, dailyCount_, begin_, commit_})
     sqlite3_finalize(statement);
   // Closing the last connection checkpoints the log into the database.
   if (db_ != nullptr) sqlite3_close(db_);
@@ -75,7 +82,8 @@ void SqliteSessionJournal::Fail(std::string_view what) {
                              "; the program goes on without a journal";
     diagnostics_(std::u8string(line.begin(), line.end()));
   }
-  for (sqlite3_stmt** statement : {&import_, &cell_, &times_, &place_, &begin_, &commit_}) {
+  for (sqlite3_stmt** statement :
+       {&import_, &tableTexts_, &cell_, &times_, &place_, &dailyCount_, &begin_, &commit_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -126,6 +134,22 @@ void SqliteSessionJournal::RecordImport(int firstRow, std::string_view text) {
   Run(import_, "cannot keep an import");
 }
 
+void SqliteSessionJournal::RecordTableTexts(int firstRow, std::string_view texts) {
+  if (db_ == nullptr || texts.empty()) return;
+  const std::filesystem::path file = journal_schema::ImportTextsFile(path_, firstRow);
+  if (!journal_files::WritePrivateFile(file, texts)) {
+    Fail("cannot write a table's names and remarks into " + journal_schema::Utf8Path(file));
+    return;
+  }
+  if (syncer_ != nullptr) syncer_->WrittenBeside(file);
+  sqlite3_bind_int64(tableTexts_, 1, static_cast<sqlite3_int64>(texts.size()));
+  sqlite3_bind_int64(
+      tableTexts_, 2,
+      static_cast<sqlite3_int64>(journal_files::TextHash(texts.data(), texts.size())));
+  sqlite3_bind_int(tableTexts_, 3, firstRow);
+  Run(tableTexts_, "cannot keep a table's names and remarks");
+}
+
 void SqliteSessionJournal::RecordCell(int row, int column, std::string_view text) {
   if (db_ == nullptr) return;
   sqlite3_bind_int(cell_, 1, row);
@@ -158,6 +182,13 @@ void SqliteSessionJournal::RecordPlace(const BatchPlace& place) {
   else
     sqlite3_bind_blob64(place_, 4, place.pass.data(), place.pass.size(), SQLITE_STATIC);
   Run(place_, "cannot keep the batch's place");
+}
+
+void SqliteSessionJournal::RecordDailyCount(const DailyCount& count) {
+  if (db_ == nullptr) return;
+  sqlite3_bind_int(dailyCount_, 1, count.day);
+  sqlite3_bind_int(dailyCount_, 2, count.dials);
+  Run(dailyCount_, "cannot keep the day's dial count");
 }
 
 }  // namespace dialer

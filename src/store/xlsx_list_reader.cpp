@@ -82,7 +82,7 @@ class RelationshipsPart final : public XmlPart {
     if (name != "Relationship") return;
     if (View(Attribute(attributes, "TargetMode")) == "External") return;
     if (relationships_.size() >= 100000)
-      return Fail(TableImportFailure::TooLarge, "too many relationships");
+      return Fail(TableError::kTooLarge, "too many relationships");
     relationships_.push_back({std::string(View(Attribute(attributes, "Id"))),
                               ResolvePart("xl", View(Attribute(attributes, "Target"))),
                               std::string(View(Attribute(attributes, "Type")))});
@@ -106,7 +106,7 @@ class WorkbookPart final : public XmlPart {
  private:
   void Start(std::string_view name, const XML_Char** attributes) override {
     if (name != "sheet") return;
-    if (sheets_.size() >= 100000) return Fail(TableImportFailure::TooLarge, "too many sheets");
+    if (sheets_.size() >= 100000) return Fail(TableError::kTooLarge, "too many sheets");
     sheets_.push_back({std::string(View(Attribute(attributes, "name"))),
                        std::string(View(Attribute(attributes, "id", true)))});
   }
@@ -170,7 +170,7 @@ class SharedStringsPart final : public XmlPart {
     if (name == "si" && inItem_) {
       inItem_ = false;
       if (Count() >= limits_.sharedStrings)
-        return Fail(TableImportFailure::TooManyStrings,
+        return Fail(TableError::kTooLarge,
                     "more than " + std::to_string(limits_.sharedStrings) + " strings");
       ends_.push_back(pool_.size());
     } else if (inItem_) {
@@ -180,10 +180,10 @@ class SharedStringsPart final : public XmlPart {
   void Text(std::string_view text) override {
     if (!inItem_ || !item_.Collecting()) return;
     if (pool_.size() + text.size() > limits_.sharedStringBytes)
-      return Fail(TableImportFailure::TooManyStrings,
+      return Fail(TableError::kTooLarge,
                   "more than " + std::to_string(limits_.sharedStringBytes) + " bytes");
     if (pool_.size() + text.size() - ends_.back() > limits_.cellBytes)
-      return Fail(TableImportFailure::TooLarge, "a string past a cell's size");
+      return Fail(TableError::kTooLarge, "a string past a cell's size");
     pool_.append(text);
   }
 
@@ -200,33 +200,42 @@ class RowTaker {
  public:
   RowTaker(const SheetChooser& choose, TableSink& sink) : choose_(choose), sink_(sink) {}
 
-  // False when the chooser passed the sheet over.
-  bool Take(const TableRow& row) {
-    if (decided_) {
-      sink_.AddRow(row);
-      return true;
-    }
-    sample_.push_back(row);
+  // False when the chooser passed the sheet over or the sink stopped.
+  bool Take(HeldRow& row) {
+    if (decided_) return Hand(row);
+    sample_.push_back(std::move(row));
     return sample_.size() < kSampledRows || Decide();
   }
   // At the sheet's end: whether the sheet was taken.
   bool Decide() {
     if (decided_) return taken_;
     decided_ = true;
-    taken_ = choose_(std::span<const TableRow>(sample_));
+    taken_ = choose_(std::span<const HeldRow>(sample_));
     if (taken_)
-      for (const TableRow& row : sample_) sink_.AddRow(row);
+      for (const HeldRow& row : sample_)
+        if (!Hand(row)) break;
     sample_ = {};
-    return taken_;
+    return taken_ && !stopped_;
   }
   bool Taken() const { return taken_; }
+  bool Stopped() const { return stopped_; }
 
  private:
+  bool Hand(const HeldRow& row) {
+    if (stopped_) return false;
+    cells_.clear();
+    for (const HeldCell& cell : row) cells_.push_back({cell.text, cell.kind});
+    stopped_ = !sink_.Row(cells_);
+    return !stopped_;
+  }
+
   const SheetChooser& choose_;
   TableSink& sink_;
-  std::vector<TableRow> sample_;
+  std::vector<HeldRow> sample_;
+  std::vector<TableCell> cells_;
   bool decided_ = false;
   bool taken_ = false;
+  bool stopped_ = false;
 };
 
 // A worksheet, row by row. Rows and cells the file leaves out (it writes only
@@ -246,7 +255,7 @@ class SheetPart final : public XmlPart {
       if (!ParseCount(View(Attribute(attributes, "r")), number) || number <= rows_)
         number = rows_ + 1;
       if (number > limits_.rows)
-        return Fail(TableImportFailure::TooManyRows,
+        return Fail(TableError::kTooManyRows,
                     "more than " + std::to_string(limits_.rows) + " rows");
       while (rows_ + 1 < number)
         if (!Deliver()) return;
@@ -258,7 +267,7 @@ class SheetPart final : public XmlPart {
       std::size_t column =
           reference.empty() ? column_ + 1 : ColumnIndex(reference, limits_.columns);
       if (column == std::string_view::npos || column >= limits_.columns)
-        return Fail(TableImportFailure::Damaged, "a cell past the last column");
+        return Fail(TableError::kDamaged, "a cell past the last column");
       if (column_ != std::string_view::npos && column <= column_) column = column_ + 1;
       column_ = column;
       type_ = View(Attribute(attributes, "t"));
@@ -295,32 +304,31 @@ class SheetPart final : public XmlPart {
   void Text(std::string_view text) override {
     if (!inCell_ || !(inValue_ || (inInline_ && item_.Collecting()))) return;
     if (text_.size() + text.size() > limits_.cellBytes)
-      return Fail(TableImportFailure::TooLarge, "a cell past a cell's size");
+      return Fail(TableError::kTooLarge, "a cell past a cell's size");
     text_.append(text);
   }
 
   void Place() {
-    TableCell cell;
+    HeldCell cell;
     if (type_ == "s") {
       std::uint64_t index = 0;
       if (strings_ == nullptr || !ParseCount(text_, index) || index >= strings_->Count())
-        return Fail(TableImportFailure::Damaged, "a shared string that is not there");
+        return Fail(TableError::kDamaged, "a shared string that is not there");
       cell.text = strings_->At(static_cast<std::size_t>(index));
-      cell.kind = CellKind::String;
+      cell.kind = CellKind::kText;
     } else if (type_ == "b") {
       cell.text = text_ == "1" ? "TRUE" : text_ == "0" ? "FALSE" : text_;
-      cell.kind = CellKind::String;
+      cell.kind = CellKind::kText;
     } else if (type_.empty() || type_ == "n") {
       if (!text_.empty()) cell = XlsxNumberCell(text_);
     } else {
       // str (a formula's text), inlineStr, e (an error such as #N/A), d (a date)
       cell.text = text_;
-      cell.kind = CellKind::String;
+      cell.kind = CellKind::kText;
     }
     if (cell.text.empty()) return;
     if (column_ + 1 - row_.size() > limits_.cells - cells_)
-      return Fail(TableImportFailure::TooLarge,
-                  "more than " + std::to_string(limits_.cells) + " cells");
+      return Fail(TableError::kTooLarge, "more than " + std::to_string(limits_.cells) + " cells");
     cells_ += column_ + 1 - row_.size();
     row_.resize(column_ + 1);
     row_[column_] = std::move(cell);
@@ -339,7 +347,7 @@ class SheetPart final : public XmlPart {
   const XlsxLimits& limits_;
   const SharedStringsPart* strings_;
   RowTaker& taker_;
-  TableRow row_;
+  HeldRow row_;
   std::size_t rows_ = 0;
   std::uint64_t cells_ = 0;
   std::size_t column_ = std::string_view::npos;
@@ -356,7 +364,7 @@ PartFailure ReadPart(ZipParts& zip, XmlPart& part, const std::string& name,
                      const std::stop_token& stop) {
   PartFailure read = zip.Read(
       name, [&part](std::string_view bytes) { return part.Feed(bytes); }, stop);
-  if (read.failure != TableImportFailure::None) return read;
+  if (read.failure != TableError::kNone) return read;
   if (part.Ended()) return {};
   part.Finish();
   return part.Failure();
@@ -397,8 +405,8 @@ bool NamedXlsx(const std::filesystem::path& path) {
 
 }  // namespace
 
-TableCell XlsxNumberCell(std::string_view written) {
-  const auto asText = [written] { return TableCell{std::string(written), CellKind::String}; };
+HeldCell XlsxNumberCell(std::string_view written) {
+  const auto asText = [written] { return HeldCell{std::string(written), CellKind::kText}; };
   std::size_t at = 0;
   const bool negative = at < written.size() && written[at] == '-';
   if (at < written.size() && (written[at] == '-' || written[at] == '+')) ++at;
@@ -426,9 +434,9 @@ TableCell XlsxNumberCell(std::string_view written) {
   }
   if (at != written.size()) return asText();
 
-  const TableCell rounded{std::string(written), CellKind::RoundedNumber};
+  const HeldCell rounded{std::string(written), CellKind::kRoundedNumber};
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  if (digits.empty()) return {"0", CellKind::ExactNumber};
+  if (digits.empty()) return {"0", CellKind::kNumber};
   // A fraction that is not all zeros cannot be a whole number.
   while (exponent < 0) {
     if (digits.back() != '0') return rounded;
@@ -437,7 +445,7 @@ TableCell XlsxNumberCell(std::string_view written) {
   }
   if (digits.size() + static_cast<std::size_t>(exponent) > kMaxExactDigits) return rounded;
   digits.append(static_cast<std::size_t>(exponent), '0');
-  return {negative ? "-" + digits : digits, CellKind::ExactNumber};
+  return {negative ? "-" + digits : digits, CellKind::kNumber};
 }
 
 }  // namespace store
@@ -461,38 +469,37 @@ TableFileKind XlsxListReader::Recognise(const std::filesystem::path& path, const
                                                                     : TableFileKind::NotTable;
 }
 
-TableImportOutcome XlsxListReader::Read(const std::filesystem::path& path, const FileOpener& open,
-                                        const SheetChooser& choose, TableSink& sink,
-                                        std::stop_token stop) {
+TableFileOutcome XlsxListReader::Read(const std::filesystem::path& path, const FileOpener& open,
+                                      const SheetChooser& choose, TableSink& sink,
+                                      std::stop_token stop) {
   using store::PartFailure;
-  TableImportOutcome outcome;
+  TableFileOutcome outcome;
   const auto failed = [&outcome](const PartFailure& failure) {
     outcome.failure = failure.failure;
     outcome.detail = failure.detail;
     return outcome;
   };
   FileHandle file = open(path);
-  if (!file) return failed({TableImportFailure::CannotOpen, "cannot be opened"});
+  if (!file) return failed({TableError::kCannotOpen, "cannot be opened"});
   bool namesWorkbook = false;
   bool namesEncryptedPackage = false;
   if (store::ReadSignature(file.get(), namesWorkbook, namesEncryptedPackage) ==
       store::Signature::CompoundFile)
-    return failed({TableImportFailure::Encrypted, "an OLE compound file, not a zip"});
+    return failed({TableError::kEncrypted, "an OLE compound file, not a zip"});
 
   store::ZipParts zip(std::move(file), limits_);
-  if (!zip.Opened()) return failed({TableImportFailure::Damaged, "no readable zip directory"});
+  if (!zip.Opened()) return failed({TableError::kDamaged, "no readable zip directory"});
   if (zip.TooManyEntries())
-    return failed({TableImportFailure::TooLarge,
+    return failed({TableError::kTooLarge,
                    "more than " + std::to_string(limits_.zipEntries) + " zip entries"});
 
   store::WorkbookPart workbook;
   if (PartFailure read = ReadPart(zip, workbook, std::string(store::kWorkbookPart), stop);
-      read.failure != TableImportFailure::None)
+      read.failure != TableError::kNone)
     return failed(read);
   const std::string relsName = "xl/_rels/workbook.xml.rels";
   store::RelationshipsPart rels(relsName);
-  if (PartFailure read = ReadPart(zip, rels, relsName, stop);
-      read.failure != TableImportFailure::None)
+  if (PartFailure read = ReadPart(zip, rels, relsName, stop); read.failure != TableError::kNone)
     return failed(read);
 
   const auto related =
@@ -509,10 +516,11 @@ TableImportOutcome XlsxListReader::Read(const std::filesystem::path& path, const
   if (zip.Has(stringsName)) {
     strings = std::make_unique<store::SharedStringsPart>(stringsName, limits_);
     if (PartFailure read = ReadPart(zip, *strings, stringsName, stop);
-        read.failure != TableImportFailure::None)
+        read.failure != TableError::kNone)
       return failed(read);
   }
 
+  bool sawSheet = false;
   for (const store::WorkbookPart::Sheet& sheet : workbook.Sheets()) {
     // Chart sheets and dialog sheets hold no cells.
     const auto* relationship = related([&sheet](const auto& r) {
@@ -522,15 +530,19 @@ TableImportOutcome XlsxListReader::Read(const std::filesystem::path& path, const
     store::RowTaker taker(choose, sink);
     store::SheetPart part(relationship->part, limits_, strings.get(), taker);
     if (PartFailure read = ReadPart(zip, part, relationship->part, stop);
-        read.failure != TableImportFailure::None)
+        read.failure != TableError::kNone)
       return failed(read);
+    if (taker.Stopped()) return failed({TableError::kStopped, {}});
     if (taker.Decide()) {
       outcome.sheetName = sheet.name;
       outcome.rows = part.Rows();
       return outcome;
     }
+    sawSheet = true;
   }
-  return failed({TableImportFailure::NoNumberColumn, "no sheet has a number column"});
+  // No sheet taken: the rows are none, and the caller says no number column.
+  if (!sawSheet) return failed({TableError::kNoSheet, "no worksheet"});
+  return outcome;
 }
 
 }  // namespace dialer

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/import/table_importer.h"
+#include "core/import/table_file_reader.h"
 
 namespace dialer {
 
@@ -44,18 +44,17 @@ struct XlsxLimits {
 // digits, a rounded number as written otherwise (a double holds no more, so
 // further digits were lost before the file was written), text when it is no
 // number at all.
-TableCell XlsxNumberCell(std::string_view written);
+HeldCell XlsxNumberCell(std::string_view written);
 
 }  // namespace store
 
-class XlsxListReader final : public TableImporter {
+class XlsxListReader final : public TableFileReader {
  public:
   explicit XlsxListReader(store::XlsxLimits limits = {}) : limits_(limits) {}
 
   TableFileKind Recognise(const std::filesystem::path& path, const FileOpener& open) override;
-  TableImportOutcome Read(const std::filesystem::path& path, const FileOpener& open,
-                          const SheetChooser& choose, TableSink& sink,
-                          std::stop_token stop) override;
+  TableFileOutcome Read(const std::filesystem::path& path, const FileOpener& open,
+                        const SheetChooser& choose, TableSink& sink, std::stop_token stop) override;
 
  private:
   store::XlsxLimits limits_;

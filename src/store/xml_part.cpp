@@ -40,16 +40,16 @@ bool XmlPart::Finish() { return Parse(nullptr, 0, true); }
 bool XmlPart::Parse(const char* bytes, int size, bool last) {
   if (!Active()) return false;
   if (XML_Parse(parser_, bytes, size, last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR &&
-      failure_.failure == TableImportFailure::None && !ended_) {
-    failure_ = {TableImportFailure::Damaged,
-                name_ + ": " + XML_ErrorString(XML_GetErrorCode(parser_)) + " at line " +
-                    std::to_string(XML_GetCurrentLineNumber(parser_))};
+      failure_.failure == TableError::kNone && !ended_) {
+    failure_ = {TableError::kDamaged, name_ + ": " + XML_ErrorString(XML_GetErrorCode(parser_)) +
+                                          " at line " +
+                                          std::to_string(XML_GetCurrentLineNumber(parser_))};
   }
   return Active();
 }
 
-void XmlPart::Fail(TableImportFailure failure, const std::string& why) {
-  if (failure_.failure == TableImportFailure::None) failure_ = {failure, name_ + ": " + why};
+void XmlPart::Fail(TableError failure, const std::string& why) {
+  if (failure_.failure == TableError::kNone) failure_ = {failure, name_ + ": " + why};
   XML_StopParser(parser_, XML_FALSE);
 }
 
@@ -68,7 +68,7 @@ const XML_Char* XmlPart::Attribute(const XML_Char** attributes, std::string_view
 }
 
 // expat may call a handler or two after a stop; they are not wanted then.
-bool XmlPart::Active() const { return failure_.failure == TableImportFailure::None && !ended_; }
+bool XmlPart::Active() const { return failure_.failure == TableError::kNone && !ended_; }
 
 void XmlPart::OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
   auto* part = static_cast<XmlPart*>(self);
@@ -86,12 +86,12 @@ void XmlPart::OnText(void* self, const XML_Char* text, int length) {
 }
 
 void XmlPart::OnDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-  static_cast<XmlPart*>(self)->Fail(TableImportFailure::UnsafeXml, "declares a DOCTYPE");
+  static_cast<XmlPart*>(self)->Fail(TableError::kForbiddenMarkup, "declares a DOCTYPE");
 }
 
 void XmlPart::OnEntity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                        const XML_Char*, const XML_Char*, const XML_Char*) {
-  static_cast<XmlPart*>(self)->Fail(TableImportFailure::UnsafeXml, "declares an entity");
+  static_cast<XmlPart*>(self)->Fail(TableError::kForbiddenMarkup, "declares an entity");
 }
 
 }  // namespace dialer::store

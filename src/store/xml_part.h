@@ -32,7 +32,7 @@ class XmlPart {
   virtual void End(std::string_view name) = 0;
   virtual void Text(std::string_view text) = 0;
 
-  void Fail(TableImportFailure failure, const std::string& why);
+  void Fail(TableError failure, const std::string& why);
   void EndEarly();
   const std::string& Name() const { return name_; }
 

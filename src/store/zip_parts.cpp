@@ -79,25 +79,25 @@ bool ZipParts::Has(const std::string& name) {
 PartFailure ZipParts::Read(const std::string& name,
                            const std::function<bool(std::string_view)>& chunk,
                            const std::stop_token& stop) {
-  if (!Has(name)) return {TableImportFailure::Damaged, name + ": not in the archive"};
+  if (!Has(name)) return {TableError::kDamaged, name + ": not in the archive"};
   unz_file_info64 info = {};
   if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-    return {TableImportFailure::Damaged, name + ": unreadable directory entry"};
-  if ((info.flag & 1) != 0) return {TableImportFailure::Encrypted, name + ": encrypted entry"};
+    return {TableError::kDamaged, name + ": unreadable directory entry"};
+  if ((info.flag & 1) != 0) return {TableError::kEncrypted, name + ": encrypted entry"};
   if (unzOpenCurrentFile(zip_) != UNZ_OK)
-    return {TableImportFailure::Damaged, name + ": cannot be inflated"};
+    return {TableError::kDamaged, name + ": cannot be inflated"};
 
   PartFailure outcome;
   std::vector<char> buffer(std::size_t{1} << 16);
   std::uint64_t inflated = 0;
   for (;;) {
     if (stop.stop_requested()) {
-      outcome = {TableImportFailure::Stopped, {}};
+      outcome = {TableError::kStopped, {}};
       break;
     }
     const int got = unzReadCurrentFile(zip_, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (got < 0) {
-      outcome = {TableImportFailure::Damaged,
+      outcome = {TableError::kDamaged,
                  name + ": inflating failed (minizip " + std::to_string(got) + ")"};
       break;
     }
@@ -105,22 +105,21 @@ PartFailure ZipParts::Read(const std::string& name,
     inflated += static_cast<unsigned>(got);
     inflatedTotal_ += static_cast<unsigned>(got);
     if (inflated > limits_.partBytes || inflatedTotal_ > limits_.totalBytes) {
-      outcome = {TableImportFailure::TooLarge,
+      outcome = {TableError::kTooLarge,
                  name + ": inflates past " + std::to_string(inflated) + " bytes"};
       break;
     }
     if (inflated > limits_.ratioFloor && inflated / limits_.ratio > info.compressed_size) {
-      outcome = {
-          TableImportFailure::TooLarge,
-          name + ": inflates over " + std::to_string(limits_.ratio) + " times its compressed size"};
+      outcome = {TableError::kTooLarge, name + ": inflates over " + std::to_string(limits_.ratio) +
+                                            " times its compressed size"};
       break;
     }
     if (!chunk(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) break;
   }
   // The CRC is checked only when the part was read to its end.
   const int closed = unzCloseCurrentFile(zip_);
-  if (outcome.failure == TableImportFailure::None && closed == UNZ_CRCERROR)
-    outcome = {TableImportFailure::Damaged, name + ": CRC mismatch"};
+  if (outcome.failure == TableError::kNone && closed == UNZ_CRCERROR)
+    outcome = {TableError::kDamaged, name + ": CRC mismatch"};
   return outcome;
 }
 

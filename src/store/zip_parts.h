@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/import/table_importer.h"
+#include "core/import/table_file_reader.h"
 #include "store/xlsx_list_reader.h"
 
 namespace dialer::store {
 
 struct PartFailure {
-  TableImportFailure failure = TableImportFailure::None;
+  TableError failure = TableError::kNone;
   std::string detail;
 };
 

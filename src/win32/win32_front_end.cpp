@@ -9,6 +9,7 @@
 #include "win32/clipboard.h"
 #include "win32/gbk_codec.h"
 #include "win32/local_addresses.h"
+#include "win32/pacing_dialog.h"
 
 namespace dialer::win32 {
 namespace {
@@ -102,6 +103,17 @@ std::optional<std::tm> Win32FrontEnd::LocalTime(std::int64_t secondsSince1970) {
 
 void Win32FrontEnd::RunOnEventThread(std::function<void()> task) {
   window_.PostTask(std::move(task));
+}
+
+std::optional<std::vector<FieldText>> Win32FrontEnd::AskPacingSettings(
+    const std::vector<FieldText>& fields, const AcceptFields& accept) {
+  if (seams_.pacingDialog) return seams_.pacingDialog(fields, accept);
+  if (!window_.Exists()) return std::nullopt;
+  return RunPacingDialog(window_.Handle(), GetModuleHandleW(nullptr), fields, accept);
+}
+
+void Win32FrontEnd::SetDialingText(std::string_view text) {
+  window_.SetControlText(ControlRole::DialingLabel, text);
 }
 
 void Win32FrontEnd::SetStatusText(std::string_view text) {

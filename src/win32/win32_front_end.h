@@ -24,6 +24,10 @@ struct FrontEndSeams {
   SaveFileDialog saveFileDialog;
   // Empty: %LOCALAPPDATA%\batch-dialer.
   std::filesystem::path dataFolder;
+  // Empty: the dialog made from the design (RunPacingDialog).
+  std::function<std::optional<std::vector<FieldText>>(const std::vector<FieldText>&,
+                                                      const FrontEnd::AcceptFields&)>
+      pacingDialog;
 };
 
 class Win32FrontEnd final : public FrontEnd {
@@ -37,6 +41,9 @@ class Win32FrontEnd final : public FrontEnd {
                             std::string_view title) override;
   bool ChangeOpenMessage(std::string_view text) override;
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override;
+  std::optional<std::vector<FieldText>> AskPacingSettings(const std::vector<FieldText>& fields,
+                                                          const AcceptFields& accept) override;
+  void SetDialingText(std::string_view text) override;
   void SetStatusText(std::string_view text) override;
   void SetAddressText(std::string_view text) override;
   void SetTimerPeriod(int milliseconds) override;

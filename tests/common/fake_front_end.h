@@ -66,6 +66,30 @@ class FakeFrontEnd : public FrontEnd {
   // Runs inside RowsAppended, after the count is added.
   std::function<void()> onRowsAppended;
 
+  // What 确定 hands over each time it is pressed, in turn; nothing: 取消.
+  // The dialog stays open while the program's check refuses the fields, and
+  // is cancelled when the answers run out.
+  std::deque<std::optional<std::vector<FieldText>>> pacingAnswers;
+  std::vector<std::vector<FieldText>> pacingDialogs;  // each dialog's opening fields
+  Text dialingText;
+
+  std::optional<std::vector<FieldText>> AskPacingSettings(const std::vector<FieldText>& fields,
+                                                          const AcceptFields& accept) override {
+    Trip("AskPacingSettings");
+    pacingDialogs.push_back(fields);
+    while (!pacingAnswers.empty()) {
+      std::optional<std::vector<FieldText>> given = std::move(pacingAnswers.front());
+      pacingAnswers.pop_front();
+      if (!given) return std::nullopt;
+      if (accept(*given)) return given;
+    }
+    return std::nullopt;
+  }
+  void SetDialingText(std::string_view text) override {
+    Trip("SetDialingText");
+    dialingText = text;
+  }
+
   MessageResult ShowMessage(std::string_view text, MessageButtons buttons,
                             std::string_view title) override {
     Trip("ShowMessage");
@@ -173,7 +197,8 @@ class FakeFrontEnd : public FrontEnd {
         {"\xB9\xD2", u'\u6302'}, {"\xB6\xCF", u'\u65AD'}, {"\xC3\xEB", u'\u79D2'},
         {"\xCA\xFD", u'\u6570'}, {"\xC4\xFA", u'\u60A8'}, {"\xBA\xC3", u'\u597D'},
         {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}, {"\xB4\xF2", u'\u6253'},
-        {"\xB4\xCE", u'\u6B21'}};
+        {"\xB4\xCE", u'\u6B21'}, {"\xD0\xD5", u'\u59D3'}, {"\xC3\xFB", u'\u540D'},
+        {"\xB1\xB8", u'\u5907'}};
     std::u16string units;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
       const auto found = kKnown.find(std::string(pairs.substr(i, 2)));

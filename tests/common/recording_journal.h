@@ -16,9 +16,11 @@ namespace dialer::test {
 class RecordingJournal final : public SessionJournal {
  public:
   std::map<int, std::string> imports;
+  std::map<int, std::string> tableTexts;
   std::map<std::pair<int, int>, Text> cells;
   std::map<int, CallTimes> times;
   BatchPlace place;
+  std::optional<DailyCount> dailyCount;
   int records = 0;
   // Records since the last commit, and commits that kept any.
   int uncommitted = 0;
@@ -29,6 +31,11 @@ class RecordingJournal final : public SessionJournal {
   void RecordImport(int firstRow, std::string_view text) override {
     if (onImport) onImport();
     imports[firstRow] = text;
+    ++records;
+    ++uncommitted;
+  }
+  void RecordTableTexts(int firstRow, std::string_view texts) override {
+    tableTexts[firstRow] = texts;
     ++records;
     ++uncommitted;
   }
@@ -48,6 +55,12 @@ class RecordingJournal final : public SessionJournal {
     ++uncommitted;
   }
 
+  void RecordDailyCount(const DailyCount& count) override {
+    dailyCount = count;
+    ++records;
+    ++uncommitted;
+  }
+
   void Commit() override {
     if (uncommitted > 0) ++transactions;
     uncommitted = 0;
@@ -56,11 +69,13 @@ class RecordingJournal final : public SessionJournal {
   JournalContents Contents() const {
     JournalContents contents;
     for (const auto& [firstRow, text] : imports)
-      contents.imports.push_back({firstRow, ByteBlock::Copy(text)});
+      contents.imports.push_back({firstRow, ByteBlock::Copy(text),
+                                  tableTexts.contains(firstRow) ? tableTexts.at(firstRow) : ""});
     for (const auto& [cell, text] : cells)
       contents.cells.push_back({cell.first, cell.second, text});
     for (const auto& entry : times) contents.times.push_back(entry);
     contents.place = place;
+    contents.dailyCount = dailyCount;
     return contents;
   }
 };

@@ -176,5 +176,66 @@ TEST(RowStoreTest, MatchesPlainRowsUnderRandomUse) {
   }
 }
 
+// A table's rows: the number and the serial as a text file's, the name and
+// the remark from the texts beside them, a write over them kept aside.
+TEST(RowStoreTest, TableRowsHoldNamesAndRemarksAtTheirOwnBytesAndAFewMore) {
+  constexpr int kRows = 10000;
+  std::string numbers;
+  RowStore::LinedText lined;
+  RowStore::TableTexts texts;
+  std::size_t nameBytes = 0;
+  for (int row = 0; row < kRows; ++row) {
+    numbers += std::to_string(13800000000 + row);
+    lined.ends32.push_back(static_cast<std::uint32_t>(numbers.size()));
+    numbers += '\n';
+    const std::string name = row % 3 == 0 ? "" : "\xD5\xC5\xC8\xFD" + std::to_string(row);
+    const std::string remark = row % 2 == 0 ? "" : std::string("a\0b", 3);
+    texts.AddRow(name, remark);
+    nameBytes += name.size() + (remark.empty() ? 0 : 2);
+  }
+  const std::string kept = texts.bytes;
+  lined.bytes = ByteBlock::Copy(numbers);
+
+  RowStore text;
+  Import(text, numbers);
+  RowStore table;
+  Import(table, "111\r\n");
+  const std::size_t before = table.HeldBytes();
+  EXPECT_EQ(table.AppendTable(std::move(lined), std::move(texts)), kRows);
+  EXPECT_LE(table.HeldBytes() - before, text.HeldBytes() + nameBytes + 16 * kRows);
+
+  EXPECT_EQ(table.CellText(1, SerialColumn), "1");
+  EXPECT_EQ(table.CellText(2, NumberColumn), "13800000001");
+  EXPECT_EQ(table.CellText(2, NameColumn),
+            "\xD5\xC5\xC8\xFD"
+            "1");
+  EXPECT_EQ(table.CellText(2, RemarkColumn), "ab");  // a zero byte is dropped
+  EXPECT_EQ(table.CellText(1, NameColumn), "");
+  EXPECT_EQ(table.CellText(0, NameColumn), "");  // a text file's row
+  EXPECT_EQ(table.TableTextsOfImport(1), kept);
+
+  table.SetCellText(2, NameColumn, "");
+  table.SetCellText(1, RemarkColumn, "x");
+  EXPECT_EQ(table.CellText(2, NameColumn), "");
+  EXPECT_TRUE(table.CellHolds(1, RemarkColumn, "x"));
+  std::string bytes;
+  std::size_t ends[kColumnCount];
+  table.AppendCells(1, bytes, ends);
+  EXPECT_EQ(bytes, "113800000000x");
+  table.SetCellText(2, NameColumn,
+                    "\xD5\xC5\xC8\xFD"
+                    "1");
+  EXPECT_EQ(table.CellText(2, NameColumn),
+            "\xD5\xC5\xC8\xFD"
+            "1");
+
+  // The bytes alone give the texts back, and only whole rows.
+  RowStore::TableTexts again;
+  ASSERT_TRUE(RowStore::TableTexts::FromBytes(kept, again));
+  EXPECT_EQ(again.Rows(), static_cast<std::size_t>(kRows));
+  for (const std::string& broken : {std::string("a\0b", 3), std::string("a\0", 2), "ab"s})
+    EXPECT_FALSE(RowStore::TableTexts::FromBytes(broken, again)) << broken;
+}
+
 }  // namespace row_store_test
 }  // namespace dialer

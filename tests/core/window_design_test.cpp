@@ -32,7 +32,7 @@ TEST(WindowDesignTest, EveryRoleOnceAndTheTabOrderIsTheCreationOrder) {
     EXPECT_LE(control.rect.left + control.rect.width, design.outerWidth) << control.name;
     EXPECT_LE(control.rect.top + control.rect.height, design.outerHeight) << control.name;
   }
-  EXPECT_EQ(roles.size(), 12u);
+  EXPECT_EQ(roles.size(), 13u);
   EXPECT_GT(ControlOf(design.firstFocus).tabOrder, 0);
   // The front ends make each label name its control; a label it is.
   for (const ControlLabel& label : design.labels) {
@@ -63,6 +63,7 @@ TEST(WindowDesignTest, MenuItemsGiveTheirCommands) {
       {MenuCommand::Export, texts::kMenuExportCaption, false},
       {MenuCommand::RedialLabel, texts::kMenuRedialLabelCaption, true},
       {MenuCommand::DoNotCall, texts::kMenuDoNotCallCaption, true},
+      {MenuCommand::PacingSettings, texts::kMenuPacingCaption, false},
   };
   const auto items = MainWindowDesign().menuItems;
   ASSERT_EQ(items.size(), std::size(cases));

@@ -102,7 +102,8 @@ readonly design_controls="\
 标签3	104	372	128	24	当前手机状态_未知
 按钮4	320	128	24	224	开\r\n\r\n始\r\n\r\n自\r\n\r\n动\r\n\r\n批\r\n\r\n量\r\n\r\n拨\r\n\r\n号
 标签4	248	392	128	24	*
-按钮5	328	88	48	32	停止"
+按钮5	328	88	48	32	停止
+标签_正在拨打	16	355	280	17	*"
 
 # The steps, each a function step_NAME taking the words after its name.
 source "$scenario_dir/scenario_steps.sh"

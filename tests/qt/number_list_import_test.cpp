@@ -107,9 +107,11 @@ TEST(NumberListImportTest, RealDialogOffersTextFilesAndTheLastChosenFile) {
   window.show();
 
   QStringList filters;
+  QString selectedFilter;
   QFileDialog::FileMode mode = QFileDialog::Directory;
   FileDialogAnswer choose([&](QFileDialog* dialog) {
     filters = dialog->nameFilters();
+    selectedFilter = dialog->selectedNameFilter();
     mode = dialog->fileMode();
     // Typed as the user would: selectFile() leaves a focused name box alone.
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -118,7 +120,12 @@ TEST(NumberListImportTest, RealDialogOffersTextFilesAndTheLastChosenFile) {
   });
   QTest::mouseClick(window.importButton, Qt::LeftButton);
   ASSERT_TRUE(choose.seen && choose.closed);
-  EXPECT_EQ(filters, QStringList{QString::fromUtf8("文本文件 (*.txt)")});
+  // The design's text files first and chosen at start, then the tables.
+  EXPECT_EQ(filters, QString::fromUtf8("文本文件 (*.txt);;Excel 工作簿 (*.xlsx);;"
+                                       "CSV (逗号分隔) (*.csv);;号码列表 (*.txt *.xlsx *.csv);;"
+                                       "所有文件 (*.*)")
+                         .split(QStringLiteral(";;")));
+  EXPECT_EQ(selectedFilter, filters.value(0));
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
   EXPECT_EQ(f.Rows().RowCount(), 2);
 
@@ -158,7 +165,7 @@ TEST(NumberListDropTest, DroppedFilesAreImportedInOrderEachFromOne) {
   DropFixture f;
   NumberFiles files;
   const QString a = files.Write("a.txt", "111\r\n222");
-  const QString b = files.Write("numbers.csv", "333\n");  // any extension
+  const QString b = files.Write("numbers.lst", "333\n");  // any extension but a table's
   QDir().mkdir(files.Path("folder"));
 
   std::unique_ptr<QMimeData> one(Files({b}));

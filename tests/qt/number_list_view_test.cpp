@@ -33,7 +33,7 @@ QPoint CellCentre(QTableView* view, int row, int column) {
   return view->visualRect(view->model()->index(row, column)).center();
 }
 
-TEST(NumberListViewTest, FourColumnsAsDesigned) {
+TEST(NumberListViewTest, ColumnsAsDesignedNamesAndRemarksAfterThem) {
   ProgramFixture f;
   QTableView* view = f.Window().numberList;
   QAbstractItemModel* model = view->model();
@@ -45,12 +45,14 @@ TEST(NumberListViewTest, FourColumnsAsDesigned) {
   } const columns[] = {{"序号", 40, Qt::AlignLeft | Qt::AlignVCenter},
                        {"电话号码", 100, Qt::AlignCenter},
                        {"状态", 45, Qt::AlignCenter},
-                       {"标注", 75, Qt::AlignCenter}};
-  ASSERT_EQ(model->columnCount(), 4);
+                       {"标注", 75, Qt::AlignCenter},
+                       {"姓名", 80, Qt::AlignLeft | Qt::AlignVCenter},
+                       {"备注", 160, Qt::AlignLeft | Qt::AlignVCenter}};
+  ASSERT_EQ(model->columnCount(), 6);
   EXPECT_EQ(model->rowCount(), 0);
   NumberFiles files;
   f.Import(files.Write("n.txt", "1\r\n"));
-  for (int c = 0; c < 4; ++c) {
+  for (int c = 0; c < 6; ++c) {
     EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
               QString::fromUtf8(columns[c].header));
     EXPECT_EQ(view->columnWidth(c), columns[c].width) << c;
@@ -82,7 +84,7 @@ TEST(NumberListViewTest, ClicksSelectWholeRowsAndHeaderPressesDoNothing) {
 
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 1, 3));
   EXPECT_EQ(numbers.SelectedRow(), 1);
-  EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 4);
+  EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), kColumnCount);
 
   QHeaderView* header = view->horizontalHeader();
   for (int section = 0; section < 4; ++section) {
@@ -90,7 +92,7 @@ TEST(NumberListViewTest, ClicksSelectWholeRowsAndHeaderPressesDoNothing) {
     QTest::mouseClick(header, Qt::LeftButton, {}, at);
   }
   EXPECT_EQ(numbers.SelectedRow(), 1);
-  EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 4);
+  EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), kColumnCount);
   EXPECT_EQ(f.Rows().CellText(0, NumberColumn), "333");
   EXPECT_EQ(f.Rows().CellText(2, NumberColumn), "222");
 

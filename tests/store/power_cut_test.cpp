@@ -221,9 +221,15 @@ TEST_P(PowerCutAtEverySync, BringsBackTheListOfAnEventSinceTheLastSync) {
   ASSERT_GT(points, 5);
   std::cout << c.name << ": " << points << " sync points\n";
   for (int at = 1; at <= points; ++at) {
+    // The log's first sync runs on a worker as soon as it is asked for, so
+    // a run may meet one sync point fewer or more than the first: a point a
+    // run did not reach is tried again.
     Outcome run;
-    RunScript(c.script, at, c.loss, run);
-    ASSERT_FALSE(HasFatalFailure());
+    for (int attempt = 0; attempt < 10 && !run.cut; ++attempt) {
+      run = Outcome();
+      RunScript(c.script, at, c.loss, run);
+      ASSERT_FALSE(HasFatalFailure());
+    }
     ASSERT_TRUE(run.cut) << "cut at " << at;
     bool found = false;
     for (std::size_t j = run.lastSynced; j <= run.cutDuring && !found; ++j)

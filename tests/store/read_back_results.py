@@ -21,7 +21,7 @@ import time
 import openpyxl
 
 HEADER = ["序号", "电话号码", "状态", "标注", "拨出时间", "接通时间", "挂断时间", "通话秒数",
-          "拨打次数"]
+          "拨打次数", "姓名", "备注"]
 SHEET_ROWS = 1048576
 
 
@@ -35,7 +35,9 @@ def expected_rows(cases):
         taken = c["inCall"] and c["ended"] and c["ended"] >= c["inCall"]
         seconds = c["ended"] - c["inCall"] if taken else None
         rows.append([c["serial"], c["number"], c["status"], c["mark"], local(c["dialled"]),
-                     local(c["inCall"]), local(c["ended"]), seconds, c["dials"] or None])
+                     local(c["inCall"]), local(c["ended"]), seconds, c["dials"] or None,
+                     # 姓名 and 备注: the test writes the mark and the status there
+                     c["mark"], c["status"]])
     return rows
 
 

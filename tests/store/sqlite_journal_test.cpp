@@ -72,6 +72,8 @@ void RecordSomeEvents(SessionJournal& journal) {
   journal.RecordCell(1, MarkColumn, "");
   journal.RecordTimes(0, CallTimes{100, 105, 110, 3});
   journal.RecordPlace(BatchPlace{1, true, true, "\x33 \xCE\xB4\xBD\xD3\xCD\xA8"});
+  journal.RecordDailyCount(DailyCount{20250314, 7});
+  journal.RecordDailyCount(DailyCount{20250314, 8});
 }
 
 TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
@@ -105,6 +107,7 @@ TEST(SqliteJournal, WhatOneSessionRecordsTheNextReadsBack) {
   EXPECT_EQ(contents->times[0].second.ended, 110);
   EXPECT_EQ(contents->times[0].second.dials, 3);
   EXPECT_EQ(contents->place, (BatchPlace{1, true, true, "\x33 \xCE\xB4\xBD\xD3\xCD\xA8"}));
+  EXPECT_EQ(contents->dailyCount, (DailyCount{20250314, 8}));
   EXPECT_TRUE(folder.diagnostics.empty());
 
   // Continued as this session's: later records land in the same file.
@@ -134,17 +137,78 @@ TEST(SqliteJournal, JournalOfTheVersionBeforeIsBroughtUp) {
   ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
-  SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
-  std::optional<JournalContents> contents = store.TakeEarlier();
-  ASSERT_TRUE(contents) << (folder.diagnostics.empty() ? "" : folder.diagnostics[0]);
-  ASSERT_EQ(contents->times.size(), 1u);
-  EXPECT_EQ(contents->times[0].second.dials, 1);
-  EXPECT_EQ(contents->place, (BatchPlace{0, true, true, {}}));
-  SessionJournal& session = store.StartSession(true);
-  session.RecordTimes(1, CallTimes{200, 0, 0, 2});
-  session.RecordPlace(BatchPlace{1, false, true, "x"});
-  EXPECT_EQ(store.SessionPath(), path);
+  {
+    SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
+    std::optional<JournalContents> contents = store.TakeEarlier();
+    ASSERT_TRUE(contents) << (folder.diagnostics.empty() ? "" : folder.diagnostics[0]);
+    ASSERT_EQ(contents->times.size(), 1u);
+    EXPECT_EQ(contents->times[0].second.dials, 1);
+    EXPECT_EQ(contents->place, (BatchPlace{0, true, true, {}}));
+    // Without a count of its own; carried on, it keeps one from now on.
+    EXPECT_FALSE(contents->dailyCount);
+    SessionJournal& session = store.StartSession(true);
+    session.RecordTimes(1, CallTimes{200, 0, 0, 2});
+    session.RecordPlace(BatchPlace{1, false, true, "x"});
+    session.RecordDailyCount(DailyCount{20250314, 3});
+    EXPECT_EQ(store.SessionPath(), path);
+  }
+  SqliteJournalStore again(folder.dir.Path(), folder.Sink(), Work());
+  std::optional<JournalContents> carried = again.TakeEarlier();
+  ASSERT_TRUE(carried);
+  EXPECT_EQ(carried->dailyCount, (DailyCount{20250314, 3}));
   EXPECT_TRUE(folder.diagnostics.empty());
+}
+
+// A journal of layout 3 (no table texts) is brought up in place, goes on as
+// this session's, and the table texts recorded then come back.
+TEST(SqliteJournal, JournalOfLayoutThreeIsBroughtUpAndKeepsTableTexts) {
+  Folder folder;
+  const fs::path path = folder.dir.Path() / "journal-20260101-120000-00000001.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  const char* old =
+      "PRAGMA application_id=1111771697; PRAGMA user_version=3;"
+      "CREATE TABLE imports(first_row INTEGER PRIMARY KEY, size INTEGER NOT NULL,"
+      " hash INTEGER NOT NULL);"
+      "CREATE TABLE cells(row INTEGER NOT NULL, col INTEGER NOT NULL, text BLOB NOT NULL,"
+      " PRIMARY KEY(row, col)) WITHOUT ROWID;"
+      "CREATE TABLE times(row INTEGER PRIMARY KEY, dialled INTEGER NOT NULL,"
+      " in_call INTEGER NOT NULL, ended INTEGER NOT NULL, dials INTEGER NOT NULL);"
+      "CREATE TABLE place(id INTEGER PRIMARY KEY CHECK(id = 0), row INTEGER NOT NULL,"
+      " call_ended INTEGER NOT NULL, started INTEGER NOT NULL, pass BLOB NOT NULL);"
+      "INSERT INTO times VALUES(0, 100, 105, 110, 2);";
+  ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  const std::string texts("\xD5\xC5\xC8\xFD\0remark\0\0\0", 14);
+  {
+    SqliteJournalStore store(folder.dir.Path(), folder.Sink(), Work());
+    std::optional<JournalContents> contents = store.TakeEarlier();
+    ASSERT_TRUE(contents) << (folder.diagnostics.empty() ? "" : folder.diagnostics[0]);
+    EXPECT_EQ(contents->times[0].second.dials, 2);
+    SessionJournal& session = store.StartSession(true);
+    session.RecordImport(0, "13800138000\n\n");
+    session.RecordTableTexts(0, texts);
+    session.RecordImport(2, "111\r\n");
+    session.Commit();
+  }
+  {
+    SqliteJournalStore again(folder.dir.Path(), folder.Sink(), Work());
+    std::optional<JournalContents> contents = again.TakeEarlier();
+    ASSERT_TRUE(contents) << (folder.diagnostics.empty() ? "" : folder.diagnostics[0]);
+    ASSERT_EQ(contents->imports.size(), 2u);
+    EXPECT_EQ(contents->imports[0].tableTexts, texts);
+    EXPECT_EQ(contents->imports[1].tableTexts, "");
+    EXPECT_TRUE(folder.diagnostics.empty());
+  }
+  // Table texts that are not what the database says of them: the journal is
+  // set aside, not offered.
+  std::ofstream(fs::path(path.string() + ".import-0-texts"), std::ios::binary | std::ios::trunc)
+      << "\xD5\xC5\xC8\xFC" << std::string(10, '\0');
+  SqliteJournalStore damaged(folder.dir.Path(), folder.Sink(), Work());
+  EXPECT_FALSE(damaged.TakeEarlier());
+  ASSERT_EQ(folder.diagnostics.size(), 1u);
+  EXPECT_NE(folder.diagnostics[0].find("table text"), std::string::npos) << folder.diagnostics[0];
 }
 
 TEST(SqliteJournal, DeletedWhenNotWanted) {

@@ -69,36 +69,40 @@ std::vector<ZipEntry> Workbook(const std::vector<Sheet>& sheets,
 
 class Rows final : public TableSink {
  public:
-  void AddRow(const TableRow& row) override { rows.push_back(row); }
-  std::vector<TableRow> rows;
+  bool Row(std::span<const TableCell> cells) override {
+    HeldRow& row = rows.emplace_back();
+    for (const TableCell& cell : cells) row.push_back({std::string(cell.text), cell.kind});
+    return true;
+  }
+  std::vector<HeldRow> rows;
 };
 
 // A row as "text/kind|text/kind", kinds as E T N R; a rounded number's text
 // as ~ when only its kind is known.
-std::string Show(const TableRow& row, bool hideRounded = false) {
+std::string Show(const HeldRow& row, bool hideRounded = false) {
   std::string shown;
-  for (const TableCell& cell : row) {
+  for (const HeldCell& cell : row) {
     if (!shown.empty()) shown += '|';
-    shown += (hideRounded && cell.kind == CellKind::RoundedNumber ? "~" : cell.text) + "/" +
+    shown += (hideRounded && cell.kind == CellKind::kRoundedNumber ? "~" : cell.text) + "/" +
              "ETNR"[static_cast<int>(cell.kind)];
   }
   return shown;
 }
 
-std::vector<std::string> Show(const std::vector<TableRow>& rows) {
+std::vector<std::string> Show(const std::vector<HeldRow>& rows) {
   std::vector<std::string> shown;
-  for (const TableRow& row : rows) shown.push_back(Show(row));
+  for (const HeldRow& row : rows) shown.push_back(Show(row));
   return shown;
 }
 
 struct Read {
-  TableImportOutcome outcome;
+  TableFileOutcome outcome;
   std::vector<std::string> rows;
 };
 
 Read ReadFile(
     const std::filesystem::path& path, const XlsxLimits& limits = {},
-    const SheetChooser& choose = [](std::span<const TableRow>) { return true; },
+    const SheetChooser& choose = [](std::span<const HeldRow>) { return true; },
     std::stop_token stop = {}) {
   XlsxListReader reader(limits);
   Rows sink;
@@ -119,26 +123,26 @@ TEST(XlsxNumberCell, NumbersAsWrittenNotAsShown) {
     const char* text;
     CellKind kind;
   } cases[] = {
-      {"13800138000", "13800138000", CellKind::ExactNumber},
-      {"8613800138000", "8613800138000", CellKind::ExactNumber},
-      {"1.3800138E10", "13800138000", CellKind::ExactNumber},
-      {"1.3800138e+10", "13800138000", CellKind::ExactNumber},
-      {"13800138000.0", "13800138000", CellKind::ExactNumber},
-      {"123456789012345", "123456789012345", CellKind::ExactNumber},
-      {"0.000", "0", CellKind::ExactNumber},
-      {"-42", "-42", CellKind::ExactNumber},
-      {"1234567890123456", "1234567890123456", CellKind::RoundedNumber},
-      {"1.38E+20", "1.38E+20", CellKind::RoundedNumber},
-      {"1.5", "1.5", CellKind::RoundedNumber},
-      {"12.50", "12.50", CellKind::RoundedNumber},
-      {"1E-3", "1E-3", CellKind::RoundedNumber},
-      {"1E999999999999", "1E999999999999", CellKind::RoundedNumber},
-      {"13800138000abc", "13800138000abc", CellKind::String},
-      {".", ".", CellKind::String},
-      {"1E", "1E", CellKind::String},
+      {"13800138000", "13800138000", CellKind::kNumber},
+      {"8613800138000", "8613800138000", CellKind::kNumber},
+      {"1.3800138E10", "13800138000", CellKind::kNumber},
+      {"1.3800138e+10", "13800138000", CellKind::kNumber},
+      {"13800138000.0", "13800138000", CellKind::kNumber},
+      {"123456789012345", "123456789012345", CellKind::kNumber},
+      {"0.000", "0", CellKind::kNumber},
+      {"-42", "-42", CellKind::kNumber},
+      {"1234567890123456", "1234567890123456", CellKind::kRoundedNumber},
+      {"1.38E+20", "1.38E+20", CellKind::kRoundedNumber},
+      {"1.5", "1.5", CellKind::kRoundedNumber},
+      {"12.50", "12.50", CellKind::kRoundedNumber},
+      {"1E-3", "1E-3", CellKind::kRoundedNumber},
+      {"1E999999999999", "1E999999999999", CellKind::kRoundedNumber},
+      {"13800138000abc", "13800138000abc", CellKind::kText},
+      {".", ".", CellKind::kText},
+      {"1E", "1E", CellKind::kText},
   };
   for (const auto& c : cases) {
-    const TableCell cell = store::XlsxNumberCell(c.written);
+    const HeldCell cell = store::XlsxNumberCell(c.written);
     EXPECT_EQ(cell.text, c.text) << c.written;
     EXPECT_EQ(cell.kind, c.kind) << c.written;
   }
@@ -164,7 +168,7 @@ TEST(XlsxListReader, CellsOfEveryKindInTheirRowsAndColumns) {
   const auto path = dir.Write("客户名单.dat", test::MakeZip(Workbook({{"名单", cells}}, shared)));
   EXPECT_EQ(XlsxListReader().Recognise(path, test::OpenForReading), TableFileKind::Table);
   const Read read = ReadFile(path);
-  EXPECT_EQ(read.outcome.failure, TableImportFailure::None) << read.outcome.detail;
+  EXPECT_EQ(read.outcome.failure, TableError::kNone) << read.outcome.detail;
   EXPECT_EQ(read.outcome.sheetName, "名单");
   EXPECT_EQ(read.outcome.rows, 5u);
   std::vector<std::string> want = {
@@ -192,19 +196,20 @@ TEST(XlsxListReader, TheChooserSeesEachSheetsFirstRowsAndTheTakenSheetComesWhole
   test::TempDir dir;
   const auto path = dir.Write("list.xlsx", bytes);
   std::vector<std::size_t> sampled;
-  const Read read = ReadFile(path, {}, [&sampled](std::span<const TableRow> rows) {
+  const Read read = ReadFile(path, {}, [&sampled](std::span<const HeldRow> rows) {
     sampled.push_back(rows.size());
-    return !rows.empty() && rows[0][0].kind == CellKind::ExactNumber;
+    return !rows.empty() && rows[0][0].kind == CellKind::kNumber;
   });
-  EXPECT_EQ(read.outcome.failure, TableImportFailure::None) << read.outcome.detail;
+  EXPECT_EQ(read.outcome.failure, TableError::kNone) << read.outcome.detail;
   EXPECT_EQ(sampled, (std::vector<std::size_t>{1, kSampledRows}));
   EXPECT_EQ(read.outcome.sheetName, "号码");
   ASSERT_EQ(read.rows.size(), 250u);
   for (int r = 1; r <= 250; ++r)
     ASSERT_EQ(read.rows[static_cast<std::size_t>(r - 1)], std::to_string(13800000000 + r) + "/N");
 
-  const Read none = ReadFile(path, {}, [](std::span<const TableRow>) { return false; });
-  EXPECT_EQ(none.outcome.failure, TableImportFailure::NoNumberColumn);
+  const Read none = ReadFile(path, {}, [](std::span<const HeldRow>) { return false; });
+  EXPECT_EQ(none.outcome.failure, TableError::kNone);
+  EXPECT_EQ(none.outcome.sheetName, "");
   EXPECT_TRUE(none.rows.empty());
 }
 
@@ -239,52 +244,48 @@ TEST(XlsxListReader, HostileAndDamagedFilesAreRefusedWithTheirReason) {
   const struct {
     const char* what;
     std::string bytes;
-    TableImportFailure failure;
+    TableError failure;
     XlsxLimits limits = {};
   } cases[] = {
-      {"cut in half", whole.substr(0, whole.size() / 2), TableImportFailure::Damaged},
-      {"cut before its directory's end", whole.substr(0, whole.size() - 5),
-       TableImportFailure::Damaged},
-      {"no zip at all", "序号,电话\n1,13800138000\n", TableImportFailure::Damaged},
-      {"a wrong CRC", with([](auto& e) { e[0].wrongCrc = true; }), TableImportFailure::Damaged},
+      {"cut in half", whole.substr(0, whole.size() / 2), TableError::kDamaged},
+      {"cut before its directory's end", whole.substr(0, whole.size() - 5), TableError::kDamaged},
+      {"no zip at all", "序号,电话\n1,13800138000\n", TableError::kDamaged},
+      {"a wrong CRC", with([](auto& e) { e[0].wrongCrc = true; }), TableError::kDamaged},
       {"an encrypted entry", with([](auto& e) { e[0].encryptedFlag = true; }),
-       TableImportFailure::Encrypted},
+       TableError::kEncrypted},
       {"an OLE compound file",
        std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
-       TableImportFailure::Encrypted},
-      {"no workbook relationships", with([](auto& e) { e.pop_back(); }),
-       TableImportFailure::Damaged},
-      {"broken XML", with(sheetOf("<row><c><v>1</v></row>")), TableImportFailure::Damaged},
+       TableError::kEncrypted},
+      {"no workbook relationships", with([](auto& e) { e.pop_back(); }), TableError::kDamaged},
+      {"broken XML", with(sheetOf("<row><c><v>1</v></row>")), TableError::kDamaged},
       {"a DOCTYPE", with([](auto& e) { e[1].bytes.insert(21, "<!DOCTYPE workbook>"); }),
-       TableImportFailure::UnsafeXml},
+       TableError::kForbiddenMarkup},
       {"entities that multiply", with([&laughs](auto& e) { e[0].bytes = laughs; }),
-       TableImportFailure::UnsafeXml},
+       TableError::kForbiddenMarkup},
       {"a bomb: 8 MB of spaces",
        with([](auto& e) { e[0].bytes = SheetXml(std::string(8 << 20, ' ')); }),
-       TableImportFailure::TooLarge},
+       TableError::kTooLarge},
       {"a row past Excel's last", with(sheetOf(R"(<row r="1048577"><c><v>1</v></c></row>)")),
-       TableImportFailure::TooManyRows},
+       TableError::kTooManyRows},
       {"rows past the limit, numbered by their order",
-       with(sheetOf(Repeated("<row><c><v>1</v></c></row>", 4))), TableImportFailure::TooManyRows,
-       small},
+       with(sheetOf(Repeated("<row><c><v>1</v></c></row>", 4))), TableError::kTooManyRows, small},
       {"a column past Excel's last", with(sheetOf(R"(<row><c r="XFE1"><v>1</v></c></row>)")),
-       TableImportFailure::Damaged},
+       TableError::kDamaged},
       {"far cells past the cell budget",
        with(sheetOf(R"(<row><c r="AZ1"><v>1</v></c></row><row><c r="AZ2"><v>1</v></c></row>)")),
-       TableImportFailure::TooLarge, small},
+       TableError::kTooLarge, small},
       {"a shared string that is not there", with(sheetOf(R"(<row><c t="s"><v>0</v></c></row>)")),
-       TableImportFailure::Damaged},
+       TableError::kDamaged},
       {"too many shared strings",
        test::MakeZip(Workbook({{"S", row}}, {"<t>a</t>", "<t>b</t>", "<t>c</t>"})),
-       TableImportFailure::TooManyStrings, small},
+       TableError::kTooLarge, small},
       {"shared strings past their bytes",
-       test::MakeZip(Workbook({{"S", row}}, {"<t>0123456789A</t>"})),
-       TableImportFailure::TooManyStrings, small},
+       test::MakeZip(Workbook({{"S", row}}, {"<t>0123456789A</t>"})), TableError::kTooLarge, small},
       {"more entries than a workbook has", with([](auto& e) {
          e.push_back({"a", ""});
          e.push_back({"b", ""});
        }),
-       TableImportFailure::TooLarge, small},
+       TableError::kTooLarge, small},
   };
   for (const auto& c : cases) {
     const Read read = ReadBytes(c.bytes, c.limits);
@@ -319,7 +320,7 @@ TEST(XlsxListReader, WhatIsAndIsNotAWorkbook) {
         << c.name;
   EXPECT_EQ(XlsxListReader().Recognise(dir.Path() / "missing.xlsx", test::OpenForReading),
             TableFileKind::NotTable);
-  EXPECT_EQ(ReadFile(dir.Path() / "missing.xlsx").outcome.failure, TableImportFailure::CannotOpen);
+  EXPECT_EQ(ReadFile(dir.Path() / "missing.xlsx").outcome.failure, TableError::kCannotOpen);
 }
 
 TEST(XlsxListReader, AStopEndsTheRead) {
@@ -328,8 +329,8 @@ TEST(XlsxListReader, AStopEndsTheRead) {
       dir.Write("list.xlsx", test::MakeZip(Workbook({{"S", "<row><c><v>1</v></c></row>"}})));
   std::stop_source stop;
   stop.request_stop();
-  const SheetChooser any = [](std::span<const TableRow>) { return true; };
-  EXPECT_EQ(ReadFile(path, {}, any, stop.get_token()).outcome.failure, TableImportFailure::Stopped);
+  const SheetChooser any = [](std::span<const HeldRow>) { return true; };
+  EXPECT_EQ(ReadFile(path, {}, any, stop.get_token()).outcome.failure, TableError::kStopped);
 }
 
 // A list as libxlsxwriter writes it: shared strings, numbers as doubles,
@@ -360,8 +361,8 @@ TEST(XlsxListReader, AListWrittenByLibxlsxwriter) {
   ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 
   const Read read =
-      ReadFile(path, {}, [](std::span<const TableRow> rows) { return rows.size() > 1; });
-  EXPECT_EQ(read.outcome.failure, TableImportFailure::None) << read.outcome.detail;
+      ReadFile(path, {}, [](std::span<const HeldRow> rows) { return rows.size() > 1; });
+  EXPECT_EQ(read.outcome.failure, TableError::kNone) << read.outcome.detail;
   EXPECT_EQ(read.outcome.sheetName, "客户");
   ASSERT_EQ(read.rows.size(), 5u);
   EXPECT_EQ(read.rows[0], "序号/T|姓名/T|电话/T|备注/T");
@@ -389,16 +390,16 @@ TEST(XlsxListReader, ListsWrittenByOpenpyxl) {
     std::getline(fields, sheet, '\t');
     std::getline(fields, rows);
     // The sheet with a long number in its first rows.
-    const SheetChooser numbers = [](std::span<const TableRow> first) {
-      for (const TableRow& row : first)
-        for (const TableCell& cell : row)
-          if (cell.kind == CellKind::ExactNumber && cell.text.size() >= 7) return true;
+    const SheetChooser numbers = [](std::span<const HeldRow> first) {
+      for (const HeldRow& row : first)
+        for (const HeldCell& cell : row)
+          if (cell.kind == CellKind::kNumber && cell.text.size() >= 7) return true;
       return false;
     };
     Rows sink;
-    const TableImportOutcome outcome = XlsxListReader().Read(
-        folder / std::filesystem::u8path(name), test::OpenForReading, numbers, sink, {});
-    EXPECT_EQ(outcome.failure, TableImportFailure::None) << name << ": " << outcome.detail;
+    const TableFileOutcome outcome = XlsxListReader().Read(folder / std::filesystem::u8path(name),
+                                                           test::OpenForReading, numbers, sink, {});
+    EXPECT_EQ(outcome.failure, TableError::kNone) << name << ": " << outcome.detail;
     EXPECT_EQ(outcome.sheetName, sheet) << name;
     std::string joined;
     for (std::size_t i = 0; i < sink.rows.size(); ++i)

@@ -18,9 +18,10 @@ bool BatchDialer::DialsRow(const NumberList& list, int row, std::string_view pas
   // of nothing would wait forever for a call that no phone places.
   if (IsBlankNumber(list.CellText(row, NumberColumn))) return false;
   // A later copy of a number is called once, as its first copy; a number
-  // on the do-not-call list never.
+  // on the do-not-call list never, nor one a spreadsheet rounded.
   const Text status = list.CellText(row, StatusColumn);
-  return status != texts::kRowRepeated && status != texts::kRowDoNotCall;
+  return status != texts::kRowRepeated && status != texts::kRowDoNotCall &&
+         status != texts::kRowBadNumber;
 }
 
 int BatchDialer::NextRowToDial(const NumberList& list, int row, std::string_view pass) {
@@ -33,6 +34,15 @@ void BatchDialer::MarkDone(NumberList& list, int row) {
   // A number put on the do-not-call list during its own call stays marked so.
   if (list.CellText(row, StatusColumn) == texts::kRowDoNotCall) return;
   list.SetCellText(row, StatusColumn, texts::kRowDone);
+}
+
+bool BatchDialer::FinishCall(long long callEnds, NumberList& list) {
+  // Inside a tick's send the tick itself finishes what there is to finish.
+  if (ticking_ || !CallEnded(callEnds)) return false;
+  MarkDone(list, rowCursor_);
+  ++rowCursor_;
+  dialOwed_ = true;
+  return true;
 }
 
 void BatchDialer::RedialLatest() {

@@ -27,6 +27,12 @@ class BatchDialer {
   // tracker has seen so far; it only grows.
   TickResult Tick(long long callEnds, NumberList& list, const Sender& send);
 
+  // The part of a tick before its dial: when the call of the row dialled
+  // last has ended, that row is marked done and the next one is owed. True
+  // when it was; then the caller may hold the dial back (a pause) before the
+  // tick that sends it.
+  bool FinishCall(long long callEnds, NumberList& list);
+
   // The latest dial never reached the phone: its row is dialled again on a
   // later tick, as if its send had failed.
   void RedialLatest();

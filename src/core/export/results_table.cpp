@@ -55,18 +55,24 @@ ResultsTable::ResultsTable(std::shared_ptr<const ResultsSnapshot> snapshot,
     : snapshot_(std::move(snapshot)),
       decodePairs_(std::move(decodePairs)),
       localTime_(std::move(localTime)) {
-  const std::string_view captions[kResultColumnCount] = {
-      texts::kHeaderSerial, texts::kHeaderNumber,  texts::kHeaderStatus,
-      texts::kHeaderMark,   texts::kHeaderDialled, texts::kHeaderInCall,
-      texts::kHeaderEnded,  texts::kHeaderSeconds, texts::kHeaderDials};
+  std::string_view captions[kResultColumnCount] = {{},
+                                                   {},
+                                                   {},
+                                                   {},
+                                                   texts::kHeaderDialled,
+                                                   texts::kHeaderInCall,
+                                                   texts::kHeaderEnded,
+                                                   texts::kHeaderSeconds,
+                                                   texts::kHeaderDials};
+  for (const ColumnSchema& column : kRowSchema) captions[column.exportColumn] = column.caption;
   for (int i = 0; i < kResultColumnCount; ++i)
     header_[i].text = GbkToUtf8(captions[i], decodePairs_);
 }
 
 void ResultsTable::FillRow(int row, ResultRow& out) const {
-  for (int column = 0; column < kColumnCount; ++column) {
-    const std::string_view cell = snapshot_->Cell(row, column);
-    ResultCell& target = out[column];
+  for (const ColumnSchema& schema : kRowSchema) {
+    const std::string_view cell = snapshot_->Cell(row, schema.column);
+    ResultCell& target = out[schema.exportColumn];
     if (IsAsciiText(cell))
       target.text.assign(cell);
     else

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialer {
 
@@ -28,6 +30,13 @@ struct TableCell {
   std::string_view text;  // UTF-8; empty for kEmpty
   CellKind kind = CellKind::kEmpty;
 };
+
+// A table's cells kept for a while (the rows a guess or a choice is made on).
+struct HeldCell {
+  std::string text;
+  CellKind kind = CellKind::kEmpty;
+};
+using HeldRow = std::vector<HeldCell>;
 
 // The rows of a table from its first, header or not, in order, none left out:
 // a reader fills a sheet's missing rows with rows of no cells and missing

@@ -45,13 +45,6 @@ struct TableColumns {
 // `number` stays kNoColumn when the row is no header.
 TableColumns ColumnsOfHeader(std::span<const TableCell> row);
 
-// A table's cells kept for a while (the rows a guess is made on).
-struct HeldCell {
-  std::string text;
-  CellKind kind = CellKind::kEmpty;
-};
-using HeldRow = std::vector<HeldCell>;
-
 // Without a header: the number column is the first in which most non-empty
 // cells hold 7 or more digits (a rounded number counts as such: it was one
 // too wide for its column), the name column the first other one in which most

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/numbers/number_file.h"
 #include "core/numbers/row_times.h"
+#include "core/pacing/daily_count.h"
 #include "core/text/text.h"
 
 namespace dialer {
@@ -30,10 +32,15 @@ class SessionJournal {
 
   // An import's text (GBK, one number per line) whose rows start at firstRow.
   virtual void RecordImport(int firstRow, std::string_view text) = 0;
+  // The names and remarks of a table import recorded just before (the bytes
+  // of RowStore::TableTexts). A journal that keeps no table texts drops them.
+  virtual void RecordTableTexts(int /*firstRow*/, std::string_view /*texts*/) {}
   // A cell the batch or the menu wrote; the latest text of a cell wins.
   virtual void RecordCell(int row, int column, std::string_view text) = 0;
   virtual void RecordTimes(int row, const CallTimes& times) = 0;
   virtual void RecordPlace(const BatchPlace& place) = 0;
+  // The batch's dials today; the latest count wins.
+  virtual void RecordDailyCount(const DailyCount& count) = 0;
   // The event that made the records since the last commit is over: they are
   // kept together, all or none. Records not committed are lost with the
   // program.
@@ -47,6 +54,7 @@ class NoSessionJournal final : public SessionJournal {
   void RecordCell(int, int, std::string_view) override {}
   void RecordTimes(int, const CallTimes&) override {}
   void RecordPlace(const BatchPlace&) override {}
+  void RecordDailyCount(const DailyCount&) override {}
   void Commit() override {}
 };
 
@@ -60,12 +68,16 @@ struct JournalContents {
   struct Import {
     int firstRow = 0;
     ByteBlock text;
+    // A table's names and remarks (RowStore::TableTexts's bytes); empty for a text file.
+    std::string tableTexts;
   };
   // Each import's text, in the order of their rows.
   std::vector<Import> imports;
   std::vector<Cell> cells;
   std::vector<std::pair<int, CallTimes>> times;
   BatchPlace place;
+  // None in a journal that never counted a dial.
+  std::optional<DailyCount> dailyCount;
 };
 
 // The journals of the sessions in the user's data folder.

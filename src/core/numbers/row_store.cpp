@@ -30,6 +30,8 @@ constexpr int Shift(int column) { return column * 2; }
 constexpr std::uint8_t kImportedRow =
     kFromImport << Shift(SerialColumn) | kFromImport << Shift(NumberColumn);
 
+static_assert(kColumnCount - kTableTextColumns == 4, "four cells of two bits fill a row's code");
+
 bool IsCell(int row, int column, int rowCount) {
   return row >= 0 && row < rowCount && column >= 0 && column < kColumnCount;
 }
@@ -43,6 +45,7 @@ std::uint64_t OtherKey(int row, int column) {
 struct RowStore::Block : LinedText {
   int firstRow = 0;
   int rowCount = 0;
+  TableTexts table;
 
   std::size_t End(int line) const {
     const auto i = static_cast<std::size_t>(line);
@@ -78,10 +81,20 @@ std::string_view RowStore::BlockNumber(const Block& block, int row) const {
   return {text + start, block.End(line) - start};
 }
 
+std::string_view RowStore::BlockTableText(const Block& block, int row, int column) const {
+  const auto cell = static_cast<std::size_t>(row - block.firstRow) * kTableTextColumns +
+                    (column == NameColumn ? 0 : 1);
+  if (cell >= block.table.ends.size()) return {};
+  // Each text is followed by its zero byte.
+  const std::size_t begin = cell == 0 ? 0 : block.table.ends[cell - 1] + 1;
+  return std::string_view(block.table.bytes).substr(begin, block.table.ends[cell] - begin);
+}
+
 Text RowStore::CellText(int row, int column) const { return CellTextUpTo(row, column, Text::npos); }
 
 bool RowStore::CellHolds(int row, int column, std::string_view text) const {
   if (!IsCell(row, column, rowCount_)) return text.empty();
+  if (IsTableTextColumn(column)) return CellText(row, column) == text;
   switch (codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask) {
     case kEmpty:
       return text.empty();
@@ -114,6 +127,17 @@ std::string_view RowStore::NumberOf(int row) const {
 
 Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
   if (!IsCell(row, column, rowCount_)) return {};
+  if (IsTableTextColumn(column)) {
+    // A text written over the import's is kept aside, even an empty one.
+    if (!otherTexts_.empty()) {
+      const auto found = otherTexts_.find(OtherKey(row, column));
+      if (found != otherTexts_.end()) return Text(LeadingCharacters(found->second, maxBytes));
+    }
+    const Block* block = BlockOf(row);
+    return block == nullptr
+               ? Text()
+               : Text(LeadingCharacters(BlockTableText(*block, row, column), maxBytes));
+  }
   const int code = codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask;
   switch (code) {
     case kEmpty:
@@ -140,6 +164,20 @@ void RowStore::AppendCells(int row, std::string& bytes, std::size_t (&ends)[kCol
   const std::uint8_t codes = IsCell(row, 0, rowCount_) ? codes_[static_cast<std::size_t>(row)] : 0;
   const Block* block = nullptr;
   for (int column = 0; column < kColumnCount; ++column) {
+    if (IsTableTextColumn(column)) {
+      if (IsCell(row, column, rowCount_)) {
+        const auto found =
+            otherTexts_.empty() ? otherTexts_.end() : otherTexts_.find(OtherKey(row, column));
+        if (found != otherTexts_.end()) {
+          bytes += found->second;
+        } else {
+          if (block == nullptr) block = BlockOf(row);
+          if (block != nullptr) bytes += BlockTableText(*block, row, column);
+        }
+      }
+      ends[column] = bytes.size();
+      continue;
+    }
     switch (codes >> Shift(column) & kCodeMask) {
       case kEmpty:
         break;
@@ -186,6 +224,16 @@ std::uint8_t RowStore::CodeFor(int row, int column, std::string_view text) const
 
 void RowStore::SetCellText(int row, int column, std::string_view text) {
   if (!IsCell(row, column, rowCount_)) return;
+  if (IsTableTextColumn(column)) {
+    const Block* block = BlockOf(row);
+    const std::string_view imported =
+        block == nullptr ? std::string_view() : BlockTableText(*block, row, column);
+    if (text == imported)
+      otherTexts_.erase(OtherKey(row, column));
+    else
+      otherTexts_.insert_or_assign(OtherKey(row, column), Text(text));
+    return;
+  }
   std::uint8_t& codes = codes_[static_cast<std::size_t>(row)];
   const std::uint8_t code = CodeFor(row, column, text);
   const std::uint8_t old = codes >> Shift(column) & kCodeMask;
@@ -245,6 +293,44 @@ int RowStore::AppendLines(LinedText text) {
   return added;
 }
 
+void RowStore::TableTexts::AddRow(std::string_view name, std::string_view remark) {
+  for (std::string_view text : {name, remark}) {
+    for (char c : text)
+      if (c != '\0') bytes += c;
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+      throw AllocationFailure(bytes.size());
+    ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += '\0';
+  }
+}
+
+bool RowStore::TableTexts::FromBytes(std::string bytes, TableTexts& out) {
+  out = {};
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+  for (std::size_t at = bytes.find('\0'); at != std::string::npos; at = bytes.find('\0', at + 1))
+    out.ends.push_back(static_cast<std::uint32_t>(at));
+  if (out.ends.size() % kTableTextColumns != 0 || (!bytes.empty() && bytes.back() != '\0'))
+    return false;
+  out.bytes = std::move(bytes);
+  return true;
+}
+
+int RowStore::AppendTable(LinedText numbers, TableTexts texts) {
+  const int added = AppendLines(std::move(numbers));
+  if (added > 0) {
+    texts.bytes.shrink_to_fit();
+    texts.ends.shrink_to_fit();
+    blocks_.back().table = std::move(texts);
+  }
+  return added;
+}
+
+std::string_view RowStore::TableTextsOfImport(int firstRow) const {
+  const Block* block = BlockOf(firstRow);
+  return block == nullptr || block->firstRow != firstRow ? std::string_view()
+                                                         : std::string_view(block->table.bytes);
+}
+
 void RowStore::Clear() {
   blocks_.clear();
   codes_.clear();
@@ -256,7 +342,8 @@ std::size_t RowStore::HeldBytes() const {
   std::size_t held = codes_.capacity() + blocks_.capacity() * sizeof(Block);
   for (const Block& block : blocks_)
     held += block.bytes.size + block.ends32.capacity() * sizeof(std::uint32_t) +
-            block.ends64.capacity() * sizeof(std::uint64_t);
+            block.ends64.capacity() * sizeof(std::uint64_t) + block.table.bytes.capacity() +
+            block.table.ends.capacity() * sizeof(std::uint32_t);
   for (const auto& [key, text] : otherTexts_) held += sizeof(key) + sizeof(text) + text.capacity();
   return held;
 }

@@ -1,8 +1,10 @@
 // The number list's rows, kept small enough for millions of them: an imported
 // file stays one block of bytes with the end offset of each line, the serial is
-// worked out from the row's place in its import, and each row's four cells take
-// two bits each saying where their text is. Any other text written into a cell
-// is kept aside, so every cell still holds whatever was last written to it.
+// worked out from the row's place in its import, and each row's first four
+// cells take two bits each saying where their text is. A table's names and
+// remarks are one more block per import with two end offsets a row; a text
+// file's rows pay nothing for them. Any other text written into a cell is
+// kept aside, so every cell still holds whatever was last written to it.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +67,26 @@ class RowStore final : public NumberList {
   static LinedText FindLines(NumberText text);
   int AppendLines(LinedText text);
 
+  // A table import's names and remarks (GBK): each cell's text followed by a
+  // zero byte, name then remark for each row, and the end of each cell's
+  // text. GBK has no zero byte inside a character, so the bytes alone (as the
+  // journal keeps them) give the ends back.
+  struct TableTexts {
+    std::string bytes;
+    std::vector<std::uint32_t> ends;
+
+    // Appends one row's name and remark (a zero byte in them is dropped).
+    void AddRow(std::string_view name, std::string_view remark);
+    std::size_t Rows() const { return ends.size() / kTableTextColumns; }
+    // From the bytes alone; false when they do not make whole rows.
+    static bool FromBytes(std::string bytes, TableTexts& out);
+  };
+  // Rows whose numbers are the lines of `numbers` and whose names and
+  // remarks are `texts` (as many rows; fewer texts leave the rest empty).
+  int AppendTable(LinedText numbers, TableTexts texts);
+  // The table texts of the block that holds the row (empty for a text file's).
+  std::string_view TableTextsOfImport(int firstRow) const;
+
   // No rows at all, as before the first import.
   void Clear();
 
@@ -76,6 +98,7 @@ class RowStore final : public NumberList {
 
   const Block* BlockOf(int row) const;
   std::string_view BlockNumber(const Block& block, int row) const;
+  std::string_view BlockTableText(const Block& block, int row, int column) const;
   std::uint8_t CodeFor(int row, int column, std::string_view text) const;
 
   std::vector<Block> blocks_;  // in row order

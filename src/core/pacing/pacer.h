@@ -6,20 +6,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/pacing/daily_count.h"
 #include "core/pacing/pacing_settings.h"
 #include "core/pacing/random_source.h"
 #include "core/pacing/wall_clock.h"
 #include "core/text/text.h"
 
 namespace dialer {
-
-// The dials of one local calendar day, as the journal keeps them.
-struct DailyCount {
-  // The local date as yyyymmdd (20250131); 0 before any dial.
-  std::int32_t day = 0;
-  std::int32_t dials = 0;
-  friend bool operator==(const DailyCount&, const DailyCount&) = default;
-};
 
 enum class PaceState { Dial, Wait, OutsideHours, CapReached };
 

@@ -36,7 +36,10 @@ void DialerProgram::ListWithNotices::SetCellText(int row, int column, std::strin
 }
 
 DialerProgram::DialerProgram(FrontEnd& frontEnd, Clock clock)
-    : frontEnd_(frontEnd), clock_(std::move(clock)) {}
+    : frontEnd_(frontEnd),
+      clock_(std::move(clock)),
+      systemWallClock_([&frontEnd](std::int64_t seconds) { return frontEnd.LocalTime(seconds); }),
+      pacer_(std::make_unique<Pacer>(PacingSettings{}, systemWallClock_, systemRandom_)) {}
 
 void DialerProgram::Handle(const ProgramEvent& event) {
   const auto diagnostic = [this](const std::string& line) {
@@ -81,7 +84,7 @@ void DialerProgram::OnWindowCreated() {
   // A PC without an address still gets its window, with the box left empty.
   frontEnd_.SetAddressText(addresses.empty() ? std::string_view() : addresses.front());
   LoadLabels();
-  LoadHangUpSetting();
+  LoadPacingSettings();
 }
 
 DialerProgram::Connection* DialerProgram::Find(std::string_view client) {
@@ -120,6 +123,7 @@ void DialerProgram::ApplyReports(std::string_view client, const std::vector<Stat
   tracker_.ApplyCodes(codes);
   NoteReports(codes, callEndsBefore);
   frontEnd_.SetStatusText(tracker_.Label());
+  ShowDialingText();
   // The phone reported on the dial it took: that dial reached it.
   if (!codes.empty() && latestDial_.client == client) latestDial_.answered = true;
 }
@@ -134,6 +138,8 @@ void DialerProgram::OnClientLeft(std::string_view client) {
     // it: it may never have arrived. The next tick sends it to the phone.
     latestDial_.answered = true;
     dialer_.RedialLatest();
+    // Paused and counted when it first went out.
+    resendOwed_ = true;
     RecordPlace();
     frontEnd_.Diagnostic(u8"dial to row " + Utf8Of(std::to_string(dialer_.RowCursor())) +
                          u8" owed again: " + Utf8Of(client) + u8" closed before reporting on it");
@@ -144,6 +150,7 @@ void DialerProgram::OnClientLeft(std::string_view client) {
     phoneClient_ = connections_.back().client;
     frontEnd_.Diagnostic(u8"dialling now goes to " + Utf8Of(phoneClient_));
   }
+  ShowDialingText();
   ShowLinkBox(texts::kPhoneDisconnected);
 }
 
@@ -185,11 +192,32 @@ bool DialerProgram::SendDial(std::string_view number) {
 }
 
 void DialerProgram::OnTick() {
+  // A row's end draws the pause before the next dial, so the row is finished
+  // here and the dial asked about before the batch's tick may send it.
+  if (dialer_.FinishCall(tracker_.CallEnds(), list_)) {
+    pacer_->OnRowFinished();
+    RecordPlace();
+  }
+  if (dialer_.DialOwed() && RowLeftToDial()) {
+    const PaceDecision pace = pacer_->Decide(OwedDialKind());
+    if (pace.state == PaceState::CapReached) {
+      StopForCap(pace.dialsToday);
+      return;
+    }
+    if (pace.state != PaceState::Dial) {
+      ShowDialingText();
+      return;
+    }
+  }
+  const DialKind kind = OwedDialKind();
   const BatchDialer::TickResult result =
-      dialer_.Tick(tracker_.CallEnds(), list_, [this](std::string_view number) {
+      dialer_.Tick(tracker_.CallEnds(), list_, [this, kind](std::string_view number) {
         if (!SendDial(number)) return false;
         latestDial_.client = phoneClient_;
         latestDial_.answered = false;
+        resendOwed_ = false;
+        pacer_->OnDialSent(kind);
+        RecordDailyCount();
         return true;
       });
   if (result.dialledRow >= 0) NoteDial(result.dialledRow);
@@ -203,6 +231,7 @@ void DialerProgram::OnTick() {
     if (frontEnd_.IsRowVisible(followRow_)) frontEnd_.ShowRow(result.dialledRow);
     followRow_ = result.dialledRow;
   }
+  ShowDialingText();
 }
 
 void DialerProgram::OnTestDialClicked(std::string_view typedNumber) {
@@ -228,9 +257,27 @@ void DialerProgram::SetTimerPeriod(int milliseconds) {
   frontEnd_.SetTimerPeriod(milliseconds);
 }
 
-void DialerProgram::OnStartClicked() { SetTimerPeriod(tickPeriod_); }
+void DialerProgram::OnStartClicked() {
+  // A call that ended while stopped finishes its row now: the first dial
+  // after 开始 goes out without a pause.
+  if (dialer_.FinishCall(tracker_.CallEnds(), list_)) RecordPlace();
+  pacer_->OnStart();
+  if (dialer_.DialOwed() && RowLeftToDial()) {
+    const PaceDecision pace = pacer_->Decide(OwedDialKind());
+    if (pace.state == PaceState::CapReached) {
+      StopForCap(pace.dialsToday);
+      return;
+    }
+  }
+  SetTimerPeriod(tickPeriod_);
+  ShowDialingText();
+}
 
-void DialerProgram::OnStopClicked() { SetTimerPeriod(0); }
+void DialerProgram::OnStopClicked() {
+  SetTimerPeriod(0);
+  pacer_->OnStop();
+  ShowDialingText();
+}
 
 void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
   lastChosenFile_ = path;
@@ -240,6 +287,7 @@ void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
 }
 
 void DialerProgram::ImportFile(const std::filesystem::path& path) {
+  if (TableFileReader* reader = TableReaderFor(path)) return ImportTable(path, *reader);
   const int first = rows_.RowCount();
   NumberText text = ReadNumberFile(
       path, [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },
@@ -300,6 +348,9 @@ void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
     case MenuCommand::DoNotCall:
       OnDoNotCallChosen(row);
       return;
+    case MenuCommand::PacingSettings:
+      OnPacingSettingsChosen();
+      return;
   }
 }
 
@@ -315,8 +366,11 @@ void DialerProgram::OnStartHereChosen(int row) {
   if (!dialer_.StartFrom(row, tracker_.CallEnds(), list_)) return;
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};
+  resendOwed_ = false;
+  pacer_->OnStartHere();
   followRow_ = row;
   RecordPlace();
+  ShowDialingText();
   frontEnd_.Diagnostic(Utf8Of("batch goes on from row " + std::to_string(dialer_.RowCursor()) +
                               ", chosen on row " + std::to_string(row)));
 }

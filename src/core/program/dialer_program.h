@@ -18,11 +18,17 @@
 #include "core/dialing/batch_dialer.h"
 #include "core/dialing/outcome_labels.h"
 #include "core/export/results_writer.h"
+#include "core/import/table_file_reader.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
 #include "core/numbers/row_store.h"
 #include "core/numbers/row_times.h"
+#include "core/pacing/pacer.h"
+#include "core/pacing/pacing_settings.h"
+#include "core/pacing/random_source.h"
+#include "core/pacing/wall_clock.h"
+#include "core/pacing/whole_file_writer.h"
 #include "core/program/front_end.h"
 #include "core/program/program_event.h"
 #include "core/program/window_design.h"
@@ -71,6 +77,22 @@ class DialerProgram {
   // its row finishes as unanswered; 0: never.
   void SetHangUpAfterSeconds(int seconds);
   const adb::AdbLink* AdbLinkForTests() const { return adbLink_.get(); }
+  // Wall time and chance for the pacing of the batch (the pause, the working
+  // hours, the day of the daily cap); without them the PC's clock and a
+  // random draw of the system's. Set before the window is created.
+  void UsePacingSeams(WallClock& clock, RandomSource& random);
+  // What writes 设置.ini; without one the file is neither made nor changed.
+  void UseFileWriter(WholeFileWriter& writer) { fileWriter_ = &writer; }
+  // 设置.ini in the data folder; empty without one.
+  std::filesystem::path PacingSettingsFile();
+  const PacingSettings& Pacing() const { return settingsFile_.Settings(); }
+  DailyCount DialsToday() const { return pacer_->Count(); }
+  // What the label below the list shows now.
+  const Text& DialingText() const { return dialingText_; }
+
+  // What reads workbooks (from the store); without one a workbook is read
+  // as a number file. CSV files are read in the core.
+  void UseTableReader(TableFileReader& reader) { tableReader_ = &reader; }
   // An export's file is being written now.
   bool Exporting() const { return exporting_; }
 
@@ -138,6 +160,9 @@ class DialerProgram {
   // 从此号码开始拨号 on a row (-1: none): the batch goes on from that row.
   void OnStartHereChosen(int row);
   void OnExportChosen();
+  // 拨号设置...: the pacing dialog; 确定 writes 设置.ini and paces the batch
+  // from the next call end.
+  void OnPacingSettingsChosen();
   // 重拨此标注的号码 on a row: a second pass over the rows of its label.
   void OnRedialLabelChosen(int row);
   // 加入免打扰 on a row: its number into 免打扰.txt and 免打扰 into every row
@@ -163,8 +188,6 @@ class DialerProgram {
   void TakeAdbEvents();
   void OnAdbEvent(const adb::LinkEvent& event);
   void StartAdbServer();
-  // 无人接听挂断秒数 from 设置.ini in the data folder; 0 without one.
-  void LoadHangUpSetting();
   // A call of the batch's latest dial that the adb phone saw end unanswered.
   void OnAdbCallOver(std::string_view serial);
   // The dial never became a call on that phone: it goes back to the batch.
@@ -221,10 +244,28 @@ class DialerProgram {
   };
 
   void ImportFile(const std::filesystem::path& path);
+  // The reader of a table file, or none for a number file.
+  TableFileReader* TableReaderFor(const std::filesystem::path& path);
+  void ImportTable(const std::filesystem::path& path, TableFileReader& reader);
   // After an import: rows on the do-not-call list get 免打扰, and the user
   // is asked about numbers the list already held.
   void CheckImported(int firstRow);
   void LoadLabels();
+  // 设置.ini read into the pacing, made with the defaults when missing.
+  void LoadPacingSettings();
+  void WritePacingSettings();
+  // The dial kind the batch owes next.
+  DialKind OwedDialKind() const { return resendOwed_ ? DialKind::Resent : DialKind::Next; }
+  // Whether the batch has a row left to dial from its place.
+  bool RowLeftToDial() const;
+  // The daily cap stops the batch as 停止 does, and a box says so.
+  void StopForCap(int dialsToday);
+  // The label below the list, told to the front end when it changed.
+  void ShowDialingText();
+  // The day's count into the journal when it changed.
+  void RecordDailyCount();
+  // A count from an earlier session's journal, when it is later than ours.
+  void TakeEarlierCount(const std::optional<DailyCount>& count);
   // Appends the text's rows once the journal has it; returns the rows added.
   int RecordedWhileAppended(int first, NumberText text);
   // From this size on a text's lines are found while the journal writes it.
@@ -279,6 +320,8 @@ class DialerProgram {
   int followRow_ = 0;
   ResultsWriter* resultsWriter_ = nullptr;
   BackgroundWork* work_ = nullptr;
+  TableFileReader* tableReader_ = nullptr;
+  std::unique_ptr<TableFileReader> csvReader_;
   bool exporting_ = false;
 
   std::unique_ptr<adb::AdbLink> adbLink_;
@@ -290,6 +333,20 @@ class DialerProgram {
   std::deque<adb::LinkEvent> adbEvents_;
   // Serials of the adb phones connected now.
   std::vector<Text> adbPhones_;
+  // Pacing: one pacer for the one phone the batch dials through.
+  SystemWallClock systemWallClock_;
+  SystemRandomSource systemRandom_;
+  SettingsFile settingsFile_;
+  std::unique_ptr<Pacer> pacer_;
+  WholeFileWriter* fileWriter_ = nullptr;
+  // The dial owed is one sent before to a connection that closed unanswered.
+  bool resendOwed_ = false;
+  DailyCount recordedCount_;
+  Text dialingText_;
 };
+
+// What the label below the list says while the batch dials a row:
+// 正在拨打：王五 13800138000 (GBK); the number alone for a row without a name.
+Text DialingLabelText(const NumberList& list, int row);
 
 }  // namespace dialer

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/pacing/pacing_settings.h"
 #include "core/program/dialer_program.h"
 #include "core/text/fixed_texts.h"
 
@@ -14,23 +13,6 @@ void DialerProgram::UseAdbServer(adb::ServerConnections& connections, adb::AdbSe
   adbLink_ = std::make_unique<adb::AdbLink>(connections);
   adbLink_->SetHangUpAfterSeconds(hangUpAfterSeconds_);
   adbSetup_ = std::move(setup);
-}
-
-void DialerProgram::LoadHangUpSetting() {
-  const std::filesystem::path folder = frontEnd_.DataFolder();
-  if (folder.empty()) return;
-  const FileHandle file = frontEnd_.OpenForReading(folder / std::filesystem::path(u8"设置.ini"));
-  if (!file) return;
-  std::string bytes;
-  char block[4096];
-  // A settings file is a few lines; anything past this is not one.
-  while (bytes.size() < (1 << 20)) {
-    const std::size_t got = std::fread(block, 1, sizeof block, file.get());
-    if (got == 0) break;
-    bytes.append(block, got);
-  }
-  std::vector<std::string> problems;
-  SetHangUpAfterSeconds(SettingsFile::Parse(bytes, problems).Settings().hangUpAfterSeconds);
 }
 
 void DialerProgram::SetHangUpAfterSeconds(int seconds) {

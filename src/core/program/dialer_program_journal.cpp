@@ -1,6 +1,7 @@
 // The program's session journal: what it records as events happen, and the
 // earlier session's list it offers at start.
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "core/program/dialer_program.h"
@@ -56,7 +57,26 @@ bool DialerProgram::LoadEarlier(JournalContents& contents, std::string& why) {
       return false;
     }
     const std::size_t size = import.text.size;
-    rows_.AppendNumberText(NumberText{std::move(import.text), size});
+    if (import.tableTexts.empty()) {
+      rows_.AppendNumberText(NumberText{std::move(import.text), size});
+      continue;
+    }
+    RowStore::TableTexts texts;
+    if (!RowStore::TableTexts::FromBytes(std::move(import.tableTexts), texts)) {
+      why = "table texts at row " + std::to_string(import.firstRow) + " that make no whole rows";
+      return false;
+    }
+    // A table's numbers end each with a line break, blank ones too.
+    RowStore::LinedText lined;
+    const char* bytes = import.text.data.get();
+    for (std::size_t at = 0; at < size && size <= UINT32_MAX; ++at)
+      if (bytes[at] == '\n') lined.ends32.push_back(static_cast<std::uint32_t>(at));
+    if (lined.ends32.size() != texts.Rows() || (size > 0 && bytes[size - 1] != '\n')) {
+      why = "a table at row " + std::to_string(import.firstRow) + " whose numbers and names differ";
+      return false;
+    }
+    lined.bytes = std::move(import.text);
+    rows_.AppendTable(std::move(lined), std::move(texts));
   }
   const int rows = rows_.RowCount();
   for (const JournalContents::Cell& cell : contents.cells) {
@@ -133,6 +153,9 @@ void DialerProgram::ForgetEarlier() {
 
 void DialerProgram::OnListenSucceeded(JournalStore& journals) {
   while (std::optional<JournalContents> contents = journals.TakeEarlier()) {
+    // The day's dials outlive the list they were made on: a list declined or
+    // finished leaves its count to this session.
+    TakeEarlierCount(contents->dailyCount);
     std::string why;
     if (!LoadEarlier(*contents, why)) {
       frontEnd_.Diagnostic(u8"journal set aside: " + Utf8Of(why));
@@ -156,6 +179,7 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
       break;
     }
     journal_ = &journals.StartSession(true);
+    RecordDailyCount();
     recordedPlace_ = place;
     if (rows_.RowCount() > 0) frontEnd_.RowsAppended(0, rows_.RowCount());
     if (place.started && place.callEnded && place.row < rows_.RowCount() &&
@@ -169,6 +193,23 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     return;
   }
   journal_ = &journals.StartSession(false);
+  RecordDailyCount();
+}
+
+void DialerProgram::RecordDailyCount() {
+  const DailyCount count = pacer_->Count();
+  // A day without dials is no news: the journal keeps counts that matter.
+  if (count.dials == recordedCount_.dials && (count.dials == 0 || count.day == recordedCount_.day))
+    return;
+  recordedCount_ = count;
+  journal_->RecordDailyCount(count);
+}
+
+void DialerProgram::TakeEarlierCount(const std::optional<DailyCount>& count) {
+  if (!count) return;
+  const DailyCount ours = pacer_->Count();
+  if (count->day > ours.day || (count->day == ours.day && count->dials > ours.dials))
+    pacer_->Restore(*count);
 }
 
 }  // namespace dialer

@@ -69,8 +69,11 @@ void DialerProgram::OnRedialLabelChosen(int row) {
   if (!dialer_.StartPass(row, tracker_.CallEnds(), list_)) return;
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};
+  resendOwed_ = false;
+  pacer_->OnRedial();
   followRow_ = dialer_.RowCursor();
   RecordPlace();
+  ShowDialingText();
   frontEnd_.Diagnostic(Utf8Of("redial pass from row " + std::to_string(dialer_.RowCursor()) +
                               ", chosen on row " + std::to_string(row)));
 }

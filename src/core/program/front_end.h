@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/numbers/file_handle.h"
+#include "core/pacing/pacing_settings.h"
 #include "core/program/window_design.h"
 #include "core/text/text.h"
 
@@ -103,6 +105,19 @@ class FrontEnd : public PlatformServices {
 
   // The platform's own save dialog; an empty path when cancelled.
   virtual std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) = 0;
+
+  // The pacing dialog (PacingDialogDesign), modal, opened with these fields.
+  // 确定 hands the fields as typed to `accept`: true closes the dialog and
+  // gives them back; false (the program has told the user why) keeps it open
+  // as it is. Nothing for 取消, Esc or the close button. The window's events
+  // keep being handled while it is open, as for ShowMessage.
+  using AcceptFields = std::function<bool(std::span<const FieldText> fields)>;
+  virtual std::optional<std::vector<FieldText>> AskPacingSettings(
+      const std::vector<FieldText>& fields, const AcceptFields& accept) = 0;
+
+  // The label below the list: the number the batch dials, or what it waits
+  // for; empty for neither.
+  virtual void SetDialingText(std::string_view text) = 0;
 
   // 标签3, the phone's state.
   virtual void SetStatusText(std::string_view text) = 0;

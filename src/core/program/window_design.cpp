@@ -1,5 +1,6 @@
 #include "core/program/window_design.h"
 
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -66,6 +67,8 @@ constexpr ControlDesign kControls[] = {
      texts::kButton5Caption,
      {328, 88, 48, 32},
      8},
+    // In the free strip between the list and 标签3, as wide as the list.
+    {ControlRole::DialingLabel, ControlKind::Label, "标签_正在拨打", {}, {16, 355, 280, 17}, 0},
 };
 
 constexpr ControlLabel kLabels[] = {
@@ -73,13 +76,14 @@ constexpr ControlLabel kLabels[] = {
     {ControlRole::NumberLabel, ControlRole::NumberEdit},
 };
 
-constexpr ColumnDesign kColumns[kColumnCount] = {
-    {texts::kHeaderSerial, 40, ColumnAlignment::Left},
-    {texts::kHeaderNumber, 100, ColumnAlignment::Center},
-    // 标注 holds an outcome label of up to five characters (OutcomeLabels).
-    {texts::kHeaderStatus, 45, ColumnAlignment::Center},
-    {texts::kHeaderMark, 75, ColumnAlignment::Center},
-};
+// The row schema's columns as the list shows them.
+constexpr std::array<ColumnDesign, kColumnCount> ColumnsOfSchema() {
+  std::array<ColumnDesign, kColumnCount> columns{};
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    columns[i] = {kRowSchema[i].caption, kRowSchema[i].width, kRowSchema[i].alignment};
+  return columns;
+}
+constexpr std::array<ColumnDesign, kColumnCount> kColumns = ColumnsOfSchema();
 
 constexpr MenuItemDesign kMenuItems[] = {
     {"标记", texts::kMenuMarkCaption, MenuCommand::Mark, false},
@@ -88,6 +92,7 @@ constexpr MenuItemDesign kMenuItems[] = {
     {"导出结果", texts::kMenuExportCaption, MenuCommand::Export, false},
     {"重拨此标注的号码", texts::kMenuRedialLabelCaption, MenuCommand::RedialLabel, true},
     {"加入免打扰", texts::kMenuDoNotCallCaption, MenuCommand::DoNotCall, true},
+    {"拨号设置", texts::kMenuPacingCaption, MenuCommand::PacingSettings, false},
 };
 
 constexpr ListKeyDesign kListKeys[] = {
@@ -95,8 +100,11 @@ constexpr ListKeyDesign kListKeys[] = {
     {'6', 6}, {'7', 7}, {'8', 8}, {'9', 9}, {'0', 0},
 };
 
+// The design's 文本文件 first (selected at start), then the tables.
 constexpr FileFilter kOpenFilters[] = {
-    {texts::kFileFilterName, "*.txt"},
+    {texts::kFileFilterName, "*.txt"},   {texts::kXlsxFilterName, "*.xlsx"},
+    {texts::kCsvFilterName, "*.csv"},    {texts::kListFilesFilterName, "*.txt;*.xlsx;*.csv"},
+    {texts::kAllFilesFilterName, "*.*"},
 };
 
 constexpr FileFilter kExportFilters[] = {

@@ -26,6 +26,7 @@ enum class ControlRole {
   StartButton,        // 按钮4
   CreditLabel,        // 标签4
   StopButton,         // 按钮5
+  DialingLabel,       // below the list: the batch's dial, or what it waits for
 };
 
 enum class ControlKind { Edit, Label, Button, List };
@@ -57,8 +58,6 @@ struct ControlLabel {
   ControlRole control;
 };
 
-enum class ColumnAlignment { Left, Center };
-
 struct ColumnDesign {
   std::string_view header;  // GBK
   int width;                // design pixels
@@ -66,7 +65,7 @@ struct ColumnDesign {
 };
 
 // What a popup item asks the program to do.
-enum class MenuCommand { Mark, Copy, StartHere, Export, RedialLabel, DoNotCall };
+enum class MenuCommand { Mark, Copy, StartHere, Export, RedialLabel, DoNotCall, PacingSettings };
 
 struct MenuItemDesign {
   std::string_view name;     // UTF-8 design name, as for controls
@@ -85,7 +84,7 @@ struct ListKeyDesign {
 
 struct FileFilter {
   std::string_view caption;  // GBK, shown with the pattern after it
-  std::string_view pattern;  // e.g. "*.txt"
+  std::string_view pattern;  // e.g. "*.txt"; several parted by semicolons
 };
 
 struct WindowDesign {

@@ -57,6 +57,14 @@ inline constexpr std::string_view kHeaderNumber = "\xB5\xE7\xBB\xB0\xBA\xC5\xC2\
 inline constexpr std::string_view kHeaderStatus = "\xD7\xB4\xCC\xAC";
 // "标注"
 inline constexpr std::string_view kHeaderMark = "\xB1\xEA\xD7\xA2";
+// "姓名"
+inline constexpr std::string_view kHeaderName = "\xD0\xD5\xC3\xFB";
+// "备注"
+inline constexpr std::string_view kHeaderRemark = "\xB1\xB8\xD7\xA2";
+// "号码有误"
+inline constexpr std::string_view kRowBadNumber = "\xBA\xC5\xC2\xEB\xD3\xD0\xCE\xF3";
+// "正在拨打："
+inline constexpr std::string_view kDialingNow = "\xD5\xFD\xD4\xDA\xB2\xA6\xB4\xF2\xA3\xBA";
 // "OK"
 inline constexpr std::string_view kRowDone = "\x4F\x4B";
 // "标注"
@@ -118,6 +126,10 @@ inline constexpr std::string_view kExportFileNamePrefix = "\xB2\xA6\xBA\xC5\xBD\
 inline constexpr std::string_view kXlsxFilterName = "\x45\x78\x63\x65\x6C\x20\xB9\xA4\xD7\xF7\xB2\xBE";
 // "CSV (逗号分隔)"
 inline constexpr std::string_view kCsvFilterName = "\x43\x53\x56\x20\x28\xB6\xBA\xBA\xC5\xB7\xD6\xB8\xF4\x29";
+// "号码列表"
+inline constexpr std::string_view kListFilesFilterName = "\xBA\xC5\xC2\xEB\xC1\xD0\xB1\xED";
+// "所有文件"
+inline constexpr std::string_view kAllFilesFilterName = "\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE";
 // "拨出时间"
 inline constexpr std::string_view kHeaderDialled = "\xB2\xA6\xB3\xF6\xCA\xB1\xBC\xE4";
 // "接通时间"
@@ -235,6 +247,9 @@ inline constexpr std::string_view kBadSecondsHint = "\xC7\xEB\xCC\xEE\x20\x30\x2
 inline constexpr std::string_view kBadPeriodsHint = "\xC7\xEB\xCC\xEE\xD0\xB4\xCA\xB1\xB6\xCE\xA3\xAC\xC0\xFD\xC8\xE7\x20\x30\x39\x3A\x30\x30\x2D\x31\x32\x3A\x30\x30\x2C\x31\x33\x3A\x33\x30\x2D\x31\x38\x3A\x30\x30\xA3\xBB\xC1\xF4\xBF\xD5\xCE\xAA\xC8\xAB\xCC\xEC\xA1\xA3";
 // "请填 0 到 100000 之间的整数，0 为不限。"
 inline constexpr std::string_view kBadCapHint = "\xC7\xEB\xCC\xEE\x20\x30\x20\xB5\xBD\x20\x31\x30\x30\x30\x30\x30\x20\xD6\xAE\xBC\xE4\xB5\xC4\xD5\xFB\xCA\xFD\xA3\xAC\x30\x20\xCE\xAA\xB2\xBB\xCF\xDE\xA1\xA3";
+// The label below the list while a dial of the batch is up, before its number
+// "正在拨打："
+inline constexpr std::string_view kDialingHead = "\xD5\xFD\xD4\xDA\xB2\xA6\xB4\xF2\xA3\xBA";
 // The label while the batch waits, in pieces around its figures:
 // head N tail (a pause), head HH:MM tail (working hours), head N tail (the cap)
 // "等待 "

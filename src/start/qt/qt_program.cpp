@@ -25,7 +25,7 @@ QtProgram::QtProgram(QtProgramOptions options)
     : frontEnd_(options.boxes != nullptr ? *options.boxes : ownBoxes_,
                 QtFrontEndSeams{std::move(options.localAddresses),
                                 std::move(options.saveFileDialog), std::move(options.dataFolder),
-                                store::MakePrivateFolder, OpenPrivateForAppending}),
+                                store::MakePrivateFolder, OpenPrivateForAppending, {}}),
       core_(frontEnd_),
       work_(frontEnd_),
       exitStep_(core_, std::move(options.onExitStep)),
@@ -34,7 +34,11 @@ QtProgram::QtProgram(QtProgramOptions options)
       numbers_(window_, model_, core_, std::move(options.openFileDialog)) {
   server_.setObjectName(QString::fromUtf8(MainWindowDesign().serverName));
   core_.UseResultsWriter(resultsWriter_);
+  core_.UseTableReader(tableReader_);
   core_.UseBackgroundWork(work_);
+  core_.UseFileWriter(settingsWriter_);
+  if (options.pacingClock != nullptr && options.pacingRandom != nullptr)
+    core_.UsePacingSeams(*options.pacingClock, *options.pacingRandom);
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();

@@ -21,7 +21,9 @@
 #include "qt/phone_link_server.h"
 #include "qt/qt_front_end.h"
 #include "store/results_file_writer.h"
+#include "store/safe_whole_file_writer.h"
 #include "store/sqlite_journal.h"
+#include "store/xlsx_list_reader.h"
 
 namespace dialer {
 
@@ -43,6 +45,9 @@ struct QtProgramOptions {
   int tickPeriodMs = 0;
   // The adb link's server and where adb is; none: no adb link.
   std::optional<adb::AdbServerSetup> adb;
+  // Null: the PC's clock and the system's random draw for the pacing.
+  WallClock* pacingClock = nullptr;
+  RandomSource* pacingRandom = nullptr;
 };
 
 class QtProgram {
@@ -73,6 +78,8 @@ class QtProgram {
   // Before the core, which writes into it to the end.
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
+  store::SafeWholeFileWriter settingsWriter_;
+  XlsxListReader tableReader_;
   DialerProgram core_;
   // After the core and the stores it works for, so that its workers are
   // stopped and joined before any of them goes.

@@ -18,7 +18,9 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
       exitStep_(core_, std::move(options.onExitStep)),
       commands_(window_, core_, shell_, diagnostics) {
   core_.UseResultsWriter(resultsWriter_);
+  core_.UseTableReader(tableReader_);
   core_.UseBackgroundWork(work_);
+  core_.UseFileWriter(settingsWriter_);
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
   LinkPolicy link = kLinkPolicy;
   link.port = options.port;

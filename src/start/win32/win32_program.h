@@ -14,8 +14,10 @@
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
 #include "store/results_file_writer.h"
+#include "store/safe_whole_file_writer.h"
 #include "store/sqlite_journal.h"
 #include "win32/adb_connections.h"
+#include "store/xlsx_list_reader.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
@@ -80,6 +82,8 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   // Before the core, which writes into it to the end.
   std::unique_ptr<SqliteJournalStore> journals_;
   FileResultsWriter resultsWriter_;
+  store::SafeWholeFileWriter settingsWriter_;
+  XlsxListReader tableReader_;
   DialerProgram core_;
   // After the core and the stores it works for, so that its workers are
   // stopped and joined before any of them goes.

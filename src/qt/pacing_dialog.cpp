@@ -1,0 +1,86 @@
+#include "qt/pacing_dialog.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <utility>
+
+#include "core/program/window_design.h"
+#include "qt/gbk_codec.h"
+
+namespace dialer {
+namespace {
+
+void Place(QWidget* widget, const DesignRect& rect) {
+  widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
+}
+
+}  // namespace
+
+std::optional<std::vector<FieldText>> RunPacingDialog(QWidget* parent,
+                                                      const std::vector<FieldText>& fields,
+                                                      const FrontEnd::AcceptFields& accept) {
+  const SettingsDialogDesign& design = PacingDialogDesign();
+  QDialog dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  dialog.setObjectName(QString::fromUtf8(design.name));
+  dialog.setWindowTitle(GbkToQString(design.caption));
+  dialog.setFixedSize(design.outerWidth, design.outerHeight);
+
+  std::vector<std::pair<int, QWidget*>> tabOrder;
+  std::vector<std::pair<SettingField, QLineEdit*>> edits;
+  for (const DialogFieldDesign& field : design.fields) {
+    auto* label = new QLabel(GbkToQString(field.caption), &dialog);
+    label->setTextFormat(Qt::PlainText);
+    Place(label, field.labelRect);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QString::fromUtf8(field.name));
+    Place(edit, field.editRect);
+    label->setBuddy(edit);
+    for (const FieldText& given : fields)
+      if (given.field == field.field) edit->setText(GbkToQString(given.text));
+    edits.emplace_back(field.field, edit);
+    tabOrder.emplace_back(field.tabOrder, edit);
+  }
+  for (const DialogHintDesign& hint : design.hints) {
+    auto* label = new QLabel(GbkToQString(hint.caption), &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    Place(label, hint.rect);
+  }
+
+  std::optional<std::vector<FieldText>> result;
+  for (const DialogButtonDesign& button : design.buttons) {
+    auto* push = new QPushButton(GbkToQString(button.caption), &dialog);
+    push->setObjectName(QString::fromUtf8(button.name));
+    Place(push, button.rect);
+    tabOrder.emplace_back(button.tabOrder, push);
+    if (button.role == DialogButtonRole::Cancel) {
+      push->setAutoDefault(false);
+      QObject::connect(push, &QPushButton::clicked, &dialog, &QDialog::reject);
+      continue;
+    }
+    // Enter presses 确定 from any field.
+    push->setDefault(true);
+    QObject::connect(push, &QPushButton::clicked, &dialog, [&dialog, &edits, &accept, &result] {
+      std::vector<FieldText> typed;
+      for (const auto& [field, edit] : edits) typed.push_back({field, QStringToGbk(edit->text())});
+      // A refused field leaves the dialog open as it is, for the user to mend.
+      if (!accept(typed)) return;
+      result = std::move(typed);
+      dialog.accept();
+    });
+  }
+  std::sort(tabOrder.begin(), tabOrder.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
+    QWidget::setTabOrder(tabOrder[i].second, tabOrder[i + 1].second);
+  if (!tabOrder.empty()) tabOrder.front().second->setFocus(Qt::OtherFocusReason);
+
+  dialog.exec();
+  return result;
+}
+
+}  // namespace dialer
