@@ -155,7 +155,7 @@ TEST(AdbProgramWalk, WithoutAdbTheTcpLinkWorks) {
   const std::string noServer = Env("ADB_WALK_NO_SERVER_PORT");
   if (noServer.empty()) GTEST_SKIP() << "run by program_walk_test.sh";
   Walk walk(static_cast<std::uint16_t>(std::stoi(noServer)),
-            adb::AdbSearchPlaces{"/nonexistent", "/nonexistent", "/nonexistent", {}});
+            adb::AdbSearchPlaces{"/nonexistent", "/nonexistent", "/nonexistent", {}, false});
   QApplication::processEvents();
   QTcpSocket phone;
   phone.connectToHost("127.0.0.1", walk.program->Server().Port());

@@ -158,7 +158,7 @@ TEST(AdbProgram, NoServerStartsAdbOnceFromTheFirstPlaceThatHasIt) {
     server.listening = false;
     adb::AdbServerSetup setup;
     setup.port = 5099;
-    setup.places.pathVariable = adb::kWindows ? "C:\\a;C:\\b" : "/a:/b";
+    setup.places.pathVariable = "/a:/b";
     rig.program.UseAdbServer(server, setup);
     const std::vector<std::filesystem::path> candidates = adb::AdbCandidates(setup.places);
     if (found) rig.front.startablePrograms = {candidates.at(1)};
@@ -188,24 +188,27 @@ class AdbCandidatesTest : public testing::TestWithParam<PlacesCase> {};
 
 TEST_P(AdbCandidatesTest, PathThenProgramFolderThenTheSdk) {
   const PlacesCase& c = GetParam();
-  EXPECT_EQ(adb::AdbCandidates(c.places, c.windows), c.expected);
+  adb::AdbSearchPlaces places = c.places;
+  places.windows = c.windows;
+  EXPECT_EQ(adb::AdbCandidates(places), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, AdbCandidatesTest,
-    testing::Values(
-        PlacesCase{"linux",
-                   false,
-                   {"/usr/local/bin::/usr/bin:", "/opt/dialer", "/home/u", "C:/ignored"},
-                   {"/usr/local/bin/adb", "/usr/bin/adb", "/opt/dialer/adb",
-                    "/home/u/Android/Sdk/platform-tools/adb"}},
-        PlacesCase{"windows",
-                   true,
-                   {"C:/Windows;C:/tools", "C:/dialer", "C:/Users/u", "C:/Users/u/AppData/Local"},
-                   {"C:/Windows/adb.exe", "C:/tools/adb.exe", "C:/dialer/adb.exe",
-                    std::filesystem::path("C:/Users/u/AppData/Local") / "Android" / "Sdk" /
-                        "platform-tools" / "adb.exe"}},
-        PlacesCase{"nothing", false, {}, {}}),
+    testing::Values(PlacesCase{"linux",
+                               false,
+                               {"/usr/local/bin::/usr/bin:", "/opt/dialer", "/home/u", "C:/ignored",
+                                false},
+                               {"/usr/local/bin/adb", "/usr/bin/adb", "/opt/dialer/adb",
+                                "/home/u/Android/Sdk/platform-tools/adb"}},
+                    PlacesCase{"windows",
+                               true,
+                               {"C:/Windows;C:/tools", "C:/dialer", "C:/Users/u",
+                                "C:/Users/u/AppData/Local", true},
+                               {"C:/Windows/adb.exe", "C:/tools/adb.exe", "C:/dialer/adb.exe",
+                                std::filesystem::path("C:/Users/u/AppData/Local") / "Android" /
+                                    "Sdk" / "platform-tools" / "adb.exe"}},
+                    PlacesCase{"nothing", false, {}, {}}),
     [](const testing::TestParamInfo<PlacesCase>& p) { return std::string(p.param.name); });
 
 }  // namespace adb_program_test

@@ -2,7 +2,8 @@
 
 namespace dialer::adb {
 
-std::vector<std::filesystem::path> AdbCandidates(const AdbSearchPlaces& places, bool windows) {
+std::vector<std::filesystem::path> AdbCandidates(const AdbSearchPlaces& places) {
+  const bool windows = places.windows;
   const std::filesystem::path name = windows ? "adb.exe" : "adb";
   const char8_t separator = windows ? u8';' : u8':';
   std::vector<std::filesystem::path> candidates;

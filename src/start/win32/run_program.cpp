@@ -90,6 +90,7 @@ class Win32Platform final : public ProgramPlatform {
       std::wstring module(MAX_PATH, L'\0');
       module.resize(GetModuleFileNameW(nullptr, module.data(), MAX_PATH));
       settings.adb.places.programFolder = std::filesystem::path(module).parent_path();
+      settings.adb.places.windows = true;
       options.adb = std::move(settings.adb);
     }
     program_ = std::make_unique<Win32Program>(instance_, diagnostics_, failed_, std::move(options));
