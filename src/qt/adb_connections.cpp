@@ -81,7 +81,15 @@ bool StartDetachedProgram(const std::filesystem::path& program,
   if (!std::filesystem::is_regular_file(program, error)) return false;
   QStringList list;
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
-  return QProcess::startDetached(QString::fromStdU16String(program.u16string()), list);
+  QProcess process;
+  process.setProgram(QString::fromStdU16String(program.u16string()));
+  process.setArguments(list);
+  // A server outlives the program: it must not hold the program's own output
+  // open (a terminal's, or a test's pipe that waits for its end).
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  return process.startDetached();
 }
 
 }  // namespace dialer

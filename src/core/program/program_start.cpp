@@ -49,8 +49,11 @@ StartSettings ReadStartSettings(const ProgramPlatform& platform, const ProgramHo
   // Walks tick faster, so that "nothing more is dialled" takes a few short
   // ticks to see.
   settings.tickPeriodMs = PositiveNumber(platform.Environment("BATCH_DIALER_TICK_MS"));
-  // Walks run a private adb server of their own.
-  const int adbPort = PositiveNumber(platform.Environment("BATCH_DIALER_ADB_PORT"));
+  // Walks run a private adb server of their own, or none ("off": walks of
+  // the TCP link, which must not leave an adb server behind).
+  const std::filesystem::path adbPortText = platform.Environment("BATCH_DIALER_ADB_PORT");
+  if (adbPortText == "off") settings.adbLink = false;
+  const int adbPort = PositiveNumber(adbPortText);
   if (adbPort > 0 && adbPort <= 65535) settings.adb.port = static_cast<std::uint16_t>(adbPort);
   settings.adb.places.pathVariable = platform.Environment("PATH");
   settings.adb.places.home = platform.Environment("HOME");
