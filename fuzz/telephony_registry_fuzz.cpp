@@ -29,7 +29,7 @@ void CheckParse(std::string_view dump) {
   const TelephonyRegistry registry = ParseTelephonyRegistry(dump);
   bool anyCall = false;
   bool foregroundOfABusiestSlot = !registry.call;
-  for (const SlotCallState& slot : registry.slots) {
+  for (const SlotCallState& slot : registry.simSlots) {
     anyCall = anyCall || slot.call.has_value();
     Require(Busyness(slot.call) <= Busyness(registry.call));
     if (slot.call == registry.call && slot.foreground == registry.foreground)

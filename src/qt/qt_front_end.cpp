@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "qt/adb_connections.h"
 #include "qt/diagnostics.h"
 #include "qt/gbk_codec.h"
 #include "qt/local_addresses.h"
@@ -170,6 +171,11 @@ std::optional<std::tm> QtFrontEnd::LocalTime(std::int64_t secondsSince1970) {
 
 void QtFrontEnd::RunOnEventThread(std::function<void()> task) {
   QMetaObject::invokeMethod(&taskTarget_, std::move(task), Qt::QueuedConnection);
+}
+
+bool QtFrontEnd::StartProgram(const std::filesystem::path& program,
+                              const std::vector<std::string>& arguments) {
+  return StartDetachedProgram(program, arguments);
 }
 
 void QtFrontEnd::Diagnostic(std::u8string_view line) {

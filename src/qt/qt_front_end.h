@@ -84,6 +84,8 @@ class QtFrontEnd final : public FrontEnd {
   void RunOnEventThread(std::function<void()> task) override;
   std::filesystem::path DataFolder() override;
   void Diagnostic(std::u8string_view line) override;
+  bool StartProgram(const std::filesystem::path& program,
+                    const std::vector<std::string>& arguments) override;
 
  private:
   MessageBoxes& boxes_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "win32/adb_connections.h"
 #include "win32/clipboard.h"
 #include "win32/gbk_codec.h"
 #include "win32/local_addresses.h"
@@ -175,6 +176,11 @@ std::filesystem::path Win32FrontEnd::DataFolder() {
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) return {};
   return folder;
+}
+
+bool Win32FrontEnd::StartProgram(const std::filesystem::path& program,
+                                 const std::vector<std::string>& arguments) {
+  return StartDetachedProgram(program, arguments);
 }
 
 void Win32FrontEnd::Diagnostic(std::u8string_view line) {

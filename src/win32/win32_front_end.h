@@ -64,6 +64,8 @@ class Win32FrontEnd final : public FrontEnd {
   void RunOnEventThread(std::function<void()> task) override;
   std::filesystem::path DataFolder() override;
   void Diagnostic(std::u8string_view line) override;
+  bool StartProgram(const std::filesystem::path& program,
+                    const std::vector<std::string>& arguments) override;
 
  private:
   std::filesystem::path RunSaveDialog(const SaveFileRequest& request);

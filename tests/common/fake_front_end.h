@@ -149,6 +149,16 @@ class FakeFrontEnd : public FrontEnd {
     return saveAnswer;
   }
   std::filesystem::path DataFolder() override { return dataFolder; }
+  // Programs that start (every other one is not there); every start asked, in order.
+  std::vector<std::filesystem::path> startablePrograms;
+  std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> startsAsked;
+  bool StartProgram(const std::filesystem::path& program,
+                    const std::vector<std::string>& arguments) override {
+    Trip("StartProgram");
+    startsAsked.emplace_back(program, arguments);
+    return std::find(startablePrograms.begin(), startablePrograms.end(), program) !=
+           startablePrograms.end();
+  }
   void SelectRow(int row) override {
     ShowRow(row);
     selectedRows.push_back(row);

@@ -117,6 +117,15 @@ const Case kCases[] = {
     {"ExportFailed", kNothing, [](Door& d) { return events::ExportWritten{d.failedExport}; }, 0,
      "ShowMessage"},
     {"Exit", kNothing, [](Door&) { return events::Exit{}; }, 0, ""},
+    // Without an adb link (no adb server given) its events change nothing.
+    {"AdbConnected", kNothing, [](Door&) { return events::AdbConnected{1}; }, 0, ""},
+    {"AdbBytes", kNothing,
+     [](Door&) {
+       return events::AdbBytes{1, "OKAY"};
+     },
+     0, ""},
+    {"AdbClosed", kNothing, [](Door&) { return events::AdbClosed{1}; }, 0, ""},
+    {"AdbTick", kNothing, [](Door&) { return events::AdbTick{100}; }, 0, ""},
 };
 
 class EventDoorTest : public testing::TestWithParam<Case> {};

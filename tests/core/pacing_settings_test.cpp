@@ -31,6 +31,8 @@ const std::initializer_list<const char*> kDefaultLines = {
     "工作时段=",
     "; 每天最多拨打多少个号码，0 为不限",
     "每天最多拨打=0",
+    "; USB 调试连接的手机：拨出后这么多秒仍未接通就挂断，按未接通记下（0 为不挂断）",
+    "无人接听挂断秒数=0",
 };
 
 PacingSettings Settings(int shortest, int longest, const char* hours, int cap) {
@@ -160,7 +162,7 @@ TEST(PacingSettingsTest, WritingBackKeepsEverythingElseAndAddsWhatIsMissing) {
       "[拨号]",
       "工作时段 = 9:00-18:00",
       "; 以后的版本",
-      "无人接听挂断秒数=40",
+      "以后的键=40",
       "这一行没有等号",
       "最长等待秒数=10",
       "最长等待秒数=20",
@@ -186,7 +188,7 @@ TEST(PacingSettingsTest, WritingBackKeepsEverythingElseAndAddsWhatIsMissing) {
                 "[拨号]",
                 "工作时段=13:30-18:00",
                 "; 以后的版本",
-                "无人接听挂断秒数=40",
+                "以后的键=40",
                 "这一行没有等号",
                 "最长等待秒数=5",
                 "最长等待秒数=20",
@@ -194,6 +196,8 @@ TEST(PacingSettingsTest, WritingBackKeepsEverythingElseAndAddsWhatIsMissing) {
                 "最短等待秒数=2",
                 "; 每天最多拨打多少个号码，0 为不限",
                 "每天最多拨打=150",
+                "; USB 调试连接的手机：拨出后这么多秒仍未接通就挂断，按未接通记下（0 为不挂断）",
+                "无人接听挂断秒数=0",
                 "",
                 "[其他]",
                 "a=b",

@@ -30,7 +30,7 @@ TEST_P(TelephonyRegistryTest, ReadsTheBusiestSlot) {
   const TelephonyRegistry registry = ParseTelephonyRegistry(c.dump);
   EXPECT_EQ(registry.call, c.call);
   EXPECT_EQ(registry.foreground, c.foreground);
-  EXPECT_EQ(registry.slots.size(), c.slots);
+  EXPECT_EQ(registry.simSlots.size(), c.slots);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,8 @@ trap 'stop_scenario_processes; stop_buses; rm -rf "$work"' EXIT
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
+# The walks drive the TCP link: no adb server started and left behind.
+export BATCH_DIALER_ADB_PORT=off
 {
   read -r DBUS_SESSION_BUS_ADDRESS
   read -r session_bus_pid

@@ -32,6 +32,7 @@ dialer::MainWindow& TheMainWindow() {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "close";
   dialer::ProgramHooks hooks;
+  hooks.adbLink = false;
   hooks.port = 0;  // any free port; the probe must not need 12345
   hooks.onExitStep = [] { std::puts("exit-step"); };
   hooks.afterShow = [mode] {

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   const quint16 port = soak::FreePort();
   bool passed = false;
   dialer::ProgramHooks hooks;
+  hooks.adbLink = false;
   hooks.port = port;
   // A journal folder of its own: a run that failed half way offers nothing here.
   QTemporaryDir journals;

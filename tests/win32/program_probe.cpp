@@ -39,6 +39,7 @@ HWND OwnMainWindow() {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "close";
   dialer::ProgramHooks hooks;
+  hooks.adbLink = false;
   hooks.port = 0;
   hooks.onExitStep = [] {
     std::puts("exit-step");

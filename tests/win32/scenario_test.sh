@@ -58,7 +58,7 @@ drv_start() {
   # A data folder of its own: no journal of an earlier walk is offered.
   mkdir -p "$work/data"
   # shellcheck disable=SC2086  # no option or one
-  BATCH_DIALER_DATA_DIR=$(drv_dialog_path "$work/data") "${wine_run[@]}" $locale_option "$win_bin/batch-dialer.exe" 2>"$work/dialer.err" &
+  BATCH_DIALER_ADB_PORT=off BATCH_DIALER_DATA_DIR=$(drv_dialog_path "$work/data") "${wine_run[@]}" $locale_option "$win_bin/batch-dialer.exe" 2>"$work/dialer.err" &
   program_pid=$!
 }
 drv_main_window() { window_titled "批量打电话工具(使用前确保手机和电脑在同一WIFI下)"; }

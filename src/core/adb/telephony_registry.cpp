@@ -57,7 +57,7 @@ int Busyness(const std::optional<CallState>& call) {
 
 TelephonyRegistry ParseTelephonyRegistry(std::string_view dump) {
   TelephonyRegistry registry;
-  std::vector<SlotCallState>& slots = registry.slots;
+  std::vector<SlotCallState>& slots = registry.simSlots;
   // Fields before any "Phone Id=" line make a slot of their own; a field seen
   // twice in one block starts the next (older systems print no slot header).
   bool inBlock = false;

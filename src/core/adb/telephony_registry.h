@@ -39,7 +39,7 @@ struct SlotCallState {
 struct TelephonyRegistry {
   std::optional<CallState> call;
   std::optional<PreciseCallState> foreground;
-  std::vector<SlotCallState> slots;
+  std::vector<SlotCallState> simSlots;
   bool operator==(const TelephonyRegistry&) const = default;
 };
 

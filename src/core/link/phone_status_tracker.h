@@ -33,6 +33,9 @@ class PhoneStatusTracker {
   // Reports so far of a hang-up right after in call: the calls that ended.
   // Judged on the codes; the labels are only what the window shows.
   long long CallEnds() const { return callEnds_; }
+  // A call that ended without ever being in call, where the link can tell
+  // (an adb phone): it ends the call as a hang-up after in call would.
+  void CountCallOver() { ++callEnds_; }
 
   // The exit step lets go of the two snapshots.
   void Release();

@@ -72,6 +72,11 @@ constexpr SettingKey kKeys[] = {
      texts::kSettingDailyCap, texts::kBadCapHint,
      ReadNumber<&PacingSettings::dailyCap, PacingSettings::kMaxDailyCap>,
      WriteNumber<&PacingSettings::dailyCap>},
+    {SettingField::HangUpAfter, "无人接听挂断秒数",
+     "; USB 调试连接的手机：拨出后这么多秒仍未接通就挂断，按未接通记下（0 为不挂断）",
+     texts::kSettingHangUpAfter, texts::kBadSecondsHint,
+     ReadNumber<&PacingSettings::hangUpAfterSeconds, kMaxPause>,
+     WriteNumber<&PacingSettings::hangUpAfterSeconds>},
 };
 
 const SettingKey* FindKey(std::string_view key) {

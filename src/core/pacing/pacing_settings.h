@@ -17,7 +17,7 @@
 namespace dialer {
 
 // The settings the dialog shows, one field each.
-enum class SettingField { ShortestPause, LongestPause, WorkingHours, DailyCap };
+enum class SettingField { ShortestPause, LongestPause, WorkingHours, DailyCap, HangUpAfter };
 
 struct PacingSettings {
   static constexpr int kMaxPauseSeconds = 3600;
@@ -28,6 +28,8 @@ struct PacingSettings {
   int longestPauseSeconds = 0;
   WorkingHours workingHours;
   int dailyCap = 0;  // 0: no cap
+  // An adb phone's call not active after this many seconds is hung up; 0: never.
+  int hangUpAfterSeconds = 0;
 
   // The longest pause as it is drawn: never less than the shortest.
   int LongestPause() const { return std::max(shortestPauseSeconds, longestPauseSeconds); }

@@ -71,6 +71,10 @@ void DialerProgram::Dispatch(const ProgramEvent& event) {
     void operator()(const events::ListKey& e) { p.OnListKey(e.key, e.selectedRow); }
     void operator()(const events::ExportWritten& e) { p.OnExportWritten(e.outcome); }
     void operator()(const events::Exit&) { p.OnExit(); }
+    void operator()(const events::AdbConnected& e) { p.OnAdbConnected(e.id); }
+    void operator()(const events::AdbBytes& e) { p.OnAdbBytes(e.id, e.bytes); }
+    void operator()(const events::AdbClosed& e) { p.OnAdbClosed(e.id); }
+    void operator()(const events::AdbTick& e) { p.OnAdbTick(e.now); }
   };
   std::visit(Handlers{*this}, event);
 }
@@ -111,6 +115,11 @@ void DialerProgram::OnDataArrived(std::string_view client, std::string_view byte
   } else {
     codes = DecodeStatusCodes(bytes);
   }
+  ApplyReports(client, codes, callEndsBefore);
+}
+
+void DialerProgram::ApplyReports(std::string_view client, const std::vector<StatusCode>& codes,
+                                 long long callEndsBefore) {
   tracker_.ApplyCodes(codes);
   NoteReports(codes, callEndsBefore);
   frontEnd_.SetStatusText(tracker_.Label());
@@ -178,6 +187,7 @@ std::u8string DialerProgram::Utf8Of(std::string_view gbk) {
 }
 
 bool DialerProgram::SendDial(std::string_view number) {
+  if (IsAdbPhone(phoneClient_)) return adbLink_->Dial(phoneClient_, number);
   return frontEnd_.SendToClient(phoneClient_, DialCommand(number));
 }
 

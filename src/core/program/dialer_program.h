@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/adb/adb_link.h"
+#include "core/adb/adb_server_start.h"
 #include "core/dialing/batch_dialer.h"
 #include "core/dialing/outcome_labels.h"
 #include "core/export/results_writer.h"
@@ -64,6 +67,16 @@ class DialerProgram {
   // What runs work off the event thread. Without it an export does nothing
   // and a large import's lines are found after the journal has its text.
   void UseBackgroundWork(BackgroundWork& work) { work_ = &work; }
+  // The adb link over the front end's connections to the adb server, and
+  // where adb is looked for when no server answers. Without it, or without
+  // adb, phones connect over TCP only.
+  void UseAdbServer(adb::ServerConnections& connections, adb::AdbServerSetup setup);
+  // The connections go: the link closes what it has open and goes first.
+  void StopUsingAdbServer() { adbLink_.reset(); }
+  // An adb phone's call not active after this many seconds is hung up and
+  // its row finishes as unanswered; 0: never.
+  void SetHangUpAfterSeconds(int seconds);
+  const adb::AdbLink* AdbLinkForTests() const { return adbLink_.get(); }
   // Wall time and chance for the pacing of the batch (the pause, the working
   // hours, the day of the daily cap); without them the PC's clock and a
   // random draw of the system's. Set before the window is created.
@@ -167,6 +180,20 @@ class DialerProgram {
   // the reason the system gave. The window stays usable without phones.
   void OnListenFailed(std::uint16_t port, std::string_view reason);
 
+  // The adb link's socket events and tick, and what it tells of its phones.
+  void OnAdbConnected(std::uint64_t id);
+  void OnAdbBytes(std::uint64_t id, std::string_view bytes);
+  void OnAdbClosed(std::uint64_t id);
+  void OnAdbTick(std::int64_t now);
+  void TakeAdbEvents();
+  void OnAdbEvent(const adb::LinkEvent& event);
+  void StartAdbServer();
+  // A call of the batch's latest dial that the adb phone saw end unanswered.
+  void OnAdbCallOver(std::string_view serial);
+  // The dial never became a call on that phone: it goes back to the batch.
+  void OnAdbDialLost(std::string_view serial, std::string_view why);
+  bool IsAdbPhone(std::string_view client) const;
+
   // The exit step of a normal end.
   void OnExit();
   void OnExportWritten(const ExportOutcome& outcome);
@@ -251,6 +278,9 @@ class DialerProgram {
   std::u8string Utf8Of(std::string_view gbk);
   void SetTimerPeriod(int milliseconds);
   bool SendDial(std::string_view number);
+  // Codes a phone reported, from a TCP read or the adb link.
+  void ApplyReports(std::string_view client, const std::vector<StatusCode>& codes,
+                    long long callEndsBefore);
   Connection* Find(std::string_view client);
   // The rows' times and the batch's place after an event that may move them.
   void NoteDial(int row);
@@ -293,6 +323,16 @@ class DialerProgram {
   TableFileReader* tableReader_ = nullptr;
   std::unique_ptr<TableFileReader> csvReader_;
   bool exporting_ = false;
+
+  std::unique_ptr<adb::AdbLink> adbLink_;
+  adb::AdbServerSetup adbSetup_;
+  bool adbStartTried_ = false;
+  int hangUpAfterSeconds_ = 0;
+  // The link's events not handled yet: a box one of them opens lets later
+  // ones in, and they must still come in the order the link told them.
+  std::deque<adb::LinkEvent> adbEvents_;
+  // Serials of the adb phones connected now.
+  std::vector<Text> adbPhones_;
   // Pacing: one pacer for the one phone the batch dials through.
   SystemWallClock systemWallClock_;
   SystemRandomSource systemRandom_;

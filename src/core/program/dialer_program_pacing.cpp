@@ -54,6 +54,7 @@ void DialerProgram::LoadPacingSettings() {
   for (const std::string& problem : problems)
     frontEnd_.Diagnostic(u8"settings file: " + std::u8string(problem.begin(), problem.end()));
   pacer_->SetSettings(settingsFile_.Settings());
+  SetHangUpAfterSeconds(settingsFile_.Settings().hangUpAfterSeconds);
 }
 
 void DialerProgram::WritePacingSettings() {
@@ -83,6 +84,7 @@ void DialerProgram::OnPacingSettingsChosen() {
   settingsFile_.SetSettings(settings);
   WritePacingSettings();
   pacer_->SetSettings(settings);
+  SetHangUpAfterSeconds(settings.hangUpAfterSeconds);
   ShowDialingText();
 }
 

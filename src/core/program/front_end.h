@@ -73,6 +73,16 @@ class PlatformServices {
   // when it cannot be made.
   virtual std::filesystem::path DataFolder() = 0;
 
+  // Starts the program with the arguments (ASCII), in the background, with
+  // no window and without waiting for it; false when it cannot be started
+  // (not there, say). The adb server is started this way.
+  virtual bool StartProgram(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments) {
+    (void)program;
+    (void)arguments;
+    return false;
+  }
+
   // A line for support (why a file was refused, a dial re-sent, ...). Users
   // never see it unless they switch the diagnostics on. Unlike every other
   // text here it is UTF-8: it names paths and quotes the system, which hold

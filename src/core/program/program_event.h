@@ -90,6 +90,24 @@ struct ExportWritten {
 // The exit step of a normal end.
 struct Exit {};
 
+// The adb link's connections to the adb server, by the id the link gave
+// them: connected, bytes read, closed (or never made).
+struct AdbConnected {
+  std::uint64_t id = 0;
+};
+struct AdbBytes {
+  std::uint64_t id = 0;
+  std::string_view bytes;
+};
+struct AdbClosed {
+  std::uint64_t id = 0;
+};
+// The adb link's own tick, every AdbLink::kTickPeriodMs, with a monotonic
+// clock's milliseconds.
+struct AdbTick {
+  std::int64_t now = 0;
+};
+
 }  // namespace events
 
 using ProgramEvent =
@@ -97,6 +115,7 @@ using ProgramEvent =
                  events::ClientEntered, events::DataArrived, events::ClientLeft, events::Tick,
                  events::TestDialClicked, events::AddressListClicked, events::StartClicked,
                  events::StopClicked, events::NumberFileChosen, events::FilesDropped,
-                 events::MenuChosen, events::ListKey, events::ExportWritten, events::Exit>;
+                 events::MenuChosen, events::ListKey, events::ExportWritten, events::Exit,
+                 events::AdbConnected, events::AdbBytes, events::AdbClosed, events::AdbTick>;
 
 }  // namespace dialer

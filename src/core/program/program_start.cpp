@@ -43,11 +43,21 @@ StartSettings ReadStartSettings(const ProgramPlatform& platform, const ProgramHo
   StartSettings settings;
   settings.port = hooks.port;
   settings.onExitStep = hooks.onExitStep;
+  settings.adbLink = hooks.adbLink;
   // Tests and probes keep the program's files out of the user's own.
   settings.dataFolder = platform.Environment("BATCH_DIALER_DATA_DIR");
   // Walks tick faster, so that "nothing more is dialled" takes a few short
   // ticks to see.
   settings.tickPeriodMs = PositiveNumber(platform.Environment("BATCH_DIALER_TICK_MS"));
+  // Walks run a private adb server of their own, or none ("off": walks of
+  // the TCP link, which must not leave an adb server behind).
+  const std::filesystem::path adbPortText = platform.Environment("BATCH_DIALER_ADB_PORT");
+  if (adbPortText == "off") settings.adbLink = false;
+  const int adbPort = PositiveNumber(adbPortText);
+  if (adbPort > 0 && adbPort <= 65535) settings.adb.port = static_cast<std::uint16_t>(adbPort);
+  settings.adb.places.pathVariable = platform.Environment("PATH");
+  settings.adb.places.home = platform.Environment("HOME");
+  settings.adb.places.localAppData = platform.Environment("LOCALAPPDATA");
   return settings;
 }
 

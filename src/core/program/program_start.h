@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/adb/adb_server_start.h"
 #include "core/link/link_policy.h"
 #include "core/text/text.h"
 
@@ -25,6 +26,9 @@ struct ProgramHooks {
   std::function<void()> afterShow;
   // Runs at the end of the exit step.
   std::function<void()> onExitStep;
+  // Off for probes of the TCP link alone: no adb server is looked for or
+  // started.
+  bool adbLink = true;
 };
 
 // What the program is made with.
@@ -34,6 +38,10 @@ struct StartSettings {
   std::filesystem::path dataFolder;
   // 0: the batch's own tick period.
   int tickPeriodMs = 0;
+  // The adb server's port (BATCH_DIALER_ADB_PORT) and where adb is looked
+  // for; the front end adds its own folder.
+  adb::AdbServerSetup adb;
+  bool adbLink = true;
   std::function<void()> onExitStep;
 };
 
@@ -64,8 +72,9 @@ class ProgramPlatform {
   virtual void EndProgram() = 0;
 };
 
-// The test seams: the hooks' port and exit step, BATCH_DIALER_DATA_DIR and
-// BATCH_DIALER_TICK_MS from the environment.
+// The test seams: the hooks' port and exit step, BATCH_DIALER_DATA_DIR,
+// BATCH_DIALER_TICK_MS and BATCH_DIALER_ADB_PORT from the environment; and
+// the places adb is looked for.
 StartSettings ReadStartSettings(const ProgramPlatform& platform, const ProgramHooks& hooks);
 
 // Starts the program and runs it to its normal end, whose exit code it

@@ -157,6 +157,12 @@ constexpr DialogFieldDesign kPacingFields[] = {
      {12, 134, 100, 20},
      {120, 132, 80, 24},
      4},
+    {SettingField::HangUpAfter,
+     "无人接听挂断秒数",
+     texts::kSettingHangUpAfter,
+     {12, 166, 100, 20},
+     {120, 164, 80, 24},
+     5},
 };
 
 constexpr DialogHintDesign kPacingHints[] = {
@@ -165,12 +171,12 @@ constexpr DialogHintDesign kPacingHints[] = {
 };
 
 constexpr DialogButtonDesign kPacingButtons[] = {
-    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {150, 172, 80, 28}, 5},
-    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {240, 172, 80, 28}, 6},
+    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {150, 204, 80, 28}, 6},
+    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {240, 204, 80, 28}, 7},
 };
 
 constexpr SettingsDialogDesign kPacingDialog = {
-    "拨号设置", texts::kPacingDialogCaption, 348, 248, kPacingFields, kPacingHints, kPacingButtons,
+    "拨号设置", texts::kPacingDialogCaption, 348, 280, kPacingFields, kPacingHints, kPacingButtons,
     "拨号设置", texts::kMenuPacingCaption,
 };
 

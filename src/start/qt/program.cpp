@@ -47,6 +47,10 @@ class QtPlatform final : public ProgramPlatform {
     options.dataFolder = std::move(settings.dataFolder);
     options.tickPeriodMs = settings.tickPeriodMs;
     options.onExitStep = std::move(settings.onExitStep);
+    if (settings.adbLink) {
+      settings.adb.places.programFolder = QCoreApplication::applicationDirPath().toStdU16String();
+      options.adb = std::move(settings.adb);
+    }
     program_ = std::make_unique<QtProgram>(std::move(options));
     app_.SetGuardedRoot(&program_->Window());
   }

@@ -42,6 +42,11 @@ QtProgram::QtProgram(QtProgramOptions options)
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
+  if (options.adb) {
+    adb_ = std::make_unique<AdbConnections>(core_, options.adb->port, nullptr);
+    core_.UseAdbServer(*adb_, std::move(*options.adb));
+    adb_->Start();
+  }
   if (!server_.Listen(options.port))
     core_.Handle(events::ListenFailed{options.port, QStringToGbk(server_.ListenError())});
 }

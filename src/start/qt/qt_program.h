@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/program/dialer_program.h"
 #include "core/program/exit_step.h"
+#include "qt/adb_connections.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
 #include "qt/number_list_controller.h"
@@ -41,6 +43,8 @@ struct QtProgramOptions {
   std::function<void()> onExitStep;
   // 0: the batch's own tick period.
   int tickPeriodMs = 0;
+  // The adb link's server and where adb is; none: no adb link.
+  std::optional<adb::AdbServerSetup> adb;
   // Null: the PC's clock and the system's random draw for the pacing.
   WallClock* pacingClock = nullptr;
   RandomSource* pacingRandom = nullptr;
@@ -88,6 +92,8 @@ class QtProgram {
   NumberListModel model_;
   PhoneLinkServer server_;
   NumberListController numbers_;
+  // Gone before the core, whose adb link it carries.
+  std::unique_ptr<AdbConnections> adb_;
 };
 
 }  // namespace dialer

@@ -86,6 +86,13 @@ class Win32Platform final : public ProgramPlatform {
     options.frontEnd.dataFolder = std::move(settings.dataFolder);
     options.tickPeriodMs = settings.tickPeriodMs;
     options.onExitStep = std::move(settings.onExitStep);
+    if (settings.adbLink) {
+      std::wstring module(MAX_PATH, L'\0');
+      module.resize(GetModuleFileNameW(nullptr, module.data(), MAX_PATH));
+      settings.adb.places.programFolder = std::filesystem::path(module).parent_path();
+      settings.adb.places.windows = true;
+      options.adb = std::move(settings.adb);
+    }
     program_ = std::make_unique<Win32Program>(instance_, diagnostics_, failed_, std::move(options));
   }
 

@@ -32,6 +32,11 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
   // included, arrive here; then the program fills 编辑框_IP.
   AcceptDroppedFiles(window_.Handle(), true);
   core_.Handle(events::WindowCreated{});
+  if (options.adb) {
+    adb_ = std::make_unique<AdbConnections>(core_, options.adb->port);
+    core_.UseAdbServer(*adb_, std::move(*options.adb));
+    adb_->Start();
+  }
 }
 
 bool Win32Program::IsListening() {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/link/link_policy.h"
 #include "core/program/dialer_program.h"
@@ -15,6 +16,7 @@
 #include "store/results_file_writer.h"
 #include "store/safe_whole_file_writer.h"
 #include "store/sqlite_journal.h"
+#include "win32/adb_connections.h"
 #include "store/xlsx_list_reader.h"
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
@@ -34,6 +36,8 @@ struct Win32ProgramOptions {
   std::function<void()> onExitStep;
   // 0: the batch's own tick period.
   int tickPeriodMs = 0;
+  // The adb link's server and where adb is; none: no adb link.
+  std::optional<adb::AdbServerSetup> adb;
 };
 
 class Win32Program final : private WindowEvents, private LinkEvents {
@@ -86,6 +90,8 @@ class Win32Program final : private WindowEvents, private LinkEvents {
   BackgroundWork work_;
   ExitStep exitStep_;
   NumberListCommands commands_;
+  // Gone before the core, whose adb link it carries.
+  std::unique_ptr<AdbConnections> adb_;
 };
 
 }  // namespace dialer::win32
