@@ -117,7 +117,8 @@ int Run(const Options& options) {
         connections.push_back({fd, std::make_unique<DeviceTransport>(service, banner), {}});
       }
     }
-    for (std::size_t i = 0; i < connections.size(); ++i) {
+    // A connection accepted just now was not polled: its turn comes next round.
+    for (std::size_t i = 0; i + 1 < fds.size(); ++i) {
       Connection& c = connections[i];
       const short events = fds[i + 1].revents;
       bool gone = (events & (POLLERR | POLLNVAL)) != 0;
