@@ -36,6 +36,8 @@ inline const FixedTextCase kFixedTextCases[] = {
     {"kHeaderMark", dialer::texts::kHeaderMark, "标注"},
     {"kHeaderName", dialer::texts::kHeaderName, "姓名"},
     {"kHeaderRemark", dialer::texts::kHeaderRemark, "备注"},
+    {"kHeaderPhone", dialer::texts::kHeaderPhone, "手机"},
+    {"kRowInterrupted", dialer::texts::kRowInterrupted, "中断"},
     {"kRowBadNumber", dialer::texts::kRowBadNumber, "号码有误"},
     {"kDialingNow", dialer::texts::kDialingNow, "正在拨打："},
     {"kRowDone", dialer::texts::kRowDone, "OK"},

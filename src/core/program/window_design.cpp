@@ -163,6 +163,13 @@ constexpr DialogFieldDesign kPacingFields[] = {
      {12, 166, 100, 20},
      {120, 164, 80, 24},
      5},
+    // A check box: its edit rect is the box, the label before it names it.
+    {SettingField::SeveralPhones,
+     "多部手机同时拨号",
+     texts::kSettingSeveralPhones,
+     {12, 198, 100, 20},
+     {120, 196, 20, 24},
+     6},
 };
 
 constexpr DialogHintDesign kPacingHints[] = {
@@ -171,12 +178,12 @@ constexpr DialogHintDesign kPacingHints[] = {
 };
 
 constexpr DialogButtonDesign kPacingButtons[] = {
-    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {150, 204, 80, 28}, 6},
-    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {240, 204, 80, 28}, 7},
+    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {150, 236, 80, 28}, 7},
+    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {240, 236, 80, 28}, 8},
 };
 
 constexpr SettingsDialogDesign kPacingDialog = {
-    "拨号设置", texts::kPacingDialogCaption, 348, 280, kPacingFields, kPacingHints, kPacingButtons,
+    "拨号设置", texts::kPacingDialogCaption, 348, 312, kPacingFields, kPacingHints, kPacingButtons,
     "拨号设置", texts::kMenuPacingCaption,
 };
 

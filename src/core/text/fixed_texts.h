@@ -67,6 +67,10 @@ inline constexpr std::string_view kRowBadNumber = "\xBA\xC5\xC2\xEB\xD3\xD0\xCE\
 inline constexpr std::string_view kDialingNow = "\xD5\xFD\xD4\xDA\xB2\xA6\xB4\xF2\xA3\xBA";
 // "OK"
 inline constexpr std::string_view kRowDone = "\x4F\x4B";
+// "中断": the phone dropped during the row's call
+inline constexpr std::string_view kRowInterrupted = "\xD6\xD0\xB6\xCF";
+// "手机"
+inline constexpr std::string_view kHeaderPhone = "\xCA\xD6\xBB\xFA";
 // "标注"
 inline constexpr std::string_view kRowMark = "\xB1\xEA\xD7\xA2";
 // "文本文件"
@@ -241,6 +245,10 @@ inline constexpr std::string_view kDailyCapHint = "\x30\x20\xCE\xAA\xB2\xBB\xCF\
 inline constexpr std::string_view kBadFieldOpen = "\xA1\xB0";
 // "”填写有误："
 inline constexpr std::string_view kBadFieldClose = "\xA1\xB1\xCC\xEE\xD0\xB4\xD3\xD0\xCE\xF3\xA3\xBA";
+// "多部手机同时拨号"
+inline constexpr std::string_view kSettingSeveralPhones = "\xB6\xE0\xB2\xBF\xCA\xD6\xBB\xFA\xCD\xAC\xCA\xB1\xB2\xA6\xBA\xC5";
+// "请填 是 或 否。"
+inline constexpr std::string_view kBadYesNoHint = "\xC7\xEB\xCC\xEE \xCA\xC7 \xBB\xF2 \xB7\xF1\xA1\xA3";
 // "请填 0 到 3600 之间的整数。"
 inline constexpr std::string_view kBadSecondsHint = "\xC7\xEB\xCC\xEE\x20\x30\x20\xB5\xBD\x20\x33\x36\x30\x30\x20\xD6\xAE\xBC\xE4\xB5\xC4\xD5\xFB\xCA\xFD\xA1\xA3";
 // "请填写时段，例如 09:00-12:00,13:30-18:00；留空为全天。"
