@@ -252,5 +252,29 @@ TEST(TeamProgram, TheSettingTakesEffectAtTheNextStartWithNoCallUp) {
   EXPECT_EQ(rig.Dials(kB), (TextList{"111", "333"}));
 }
 
+TEST(TeamProgram, ThePhoneListShowsEachPhoneLiveOnceOpened) {
+  Rig rig("最短等待秒数=5\r\n最长等待秒数=5\r\n");
+  rig.program->Handle(
+      events::FilesDropped{{rig.dir.Write("list.csv", "name,phone\r\nLi,111\r\n,222\r\n")}});
+  rig.Enter(kA);
+  rig.Enter(kB);
+  rig.program->Handle(events::MenuChosen{MenuCommand::PhoneList, -1});
+  EXPECT_EQ(rig.front.phoneListOpens, 1);
+  rig.program->Handle(events::StartClicked{});
+  rig.Tick();
+  rig.Report(kA, "BCDH;ZZTH;");
+  const Text dials1 = "1";
+  ASSERT_EQ(rig.front.phoneList.size(), 2u);
+  EXPECT_EQ(rig.front.phoneList[0],
+            (TextList{"10.0.0.1", Text(StatusText(StatusCode::InCall)), "Li 111", dials1, ""}));
+  EXPECT_EQ(rig.front.phoneList[1],
+            (TextList{"10.0.0.2", Text(texts::kStatusUnknown), "222", dials1, ""}));
+  rig.Report(kA, "DHGD;");
+  rig.Leave(kB);
+  EXPECT_EQ(rig.front.phoneList[0][2], "");
+  EXPECT_EQ(rig.front.phoneList[0][4], ConcatText({texts::kWaitHead, "5", texts::kWaitTail}));
+  EXPECT_EQ(rig.front.phoneList[1][1], texts::kPhoneNotConnected);
+}
+
 }  // namespace team_program_test
 }  // namespace dialer

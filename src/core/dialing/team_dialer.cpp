@@ -97,6 +97,10 @@ void TeamDialer::PlaceAt(int row, const NumberList& list, std::string_view pass,
   resent_.clear();
 }
 
+void TeamDialer::PassOver(const NumberList& list) {
+  place_ = BatchDialer::NextRowToDial(list, place_, pass_);
+}
+
 bool TeamDialer::RowLeft(const NumberList& list) const {
   for (int row : back_)
     if (!held_.contains(row) && BatchDialer::DialsRow(list, row)) return true;

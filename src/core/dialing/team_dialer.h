@@ -50,6 +50,9 @@ class TeamDialer {
   // and `back` (rows claimed when the program ended) to be dialled first.
   void PlaceAt(int row, const NumberList& list, std::string_view pass, const std::set<int>& back);
 
+  // Moves the place past the rows the batch leaves alone, once, so that
+  // asking again finds the next row at once.
+  void PassOver(const NumberList& list);
   // Whether a claim now would find a row, and whether that row is one sent
   // before (the pacing lets a resent dial go without a pause).
   bool RowLeft(const NumberList& list) const;

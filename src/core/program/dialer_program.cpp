@@ -46,6 +46,7 @@ void DialerProgram::Handle(const ProgramEvent& event) {
     frontEnd_.Diagnostic(std::u8string(line.begin(), line.end()));
   };
   GuardEvent([this, &event] { Dispatch(event); }, diagnostic);
+  if (phoneListOpened_) GuardEvent([this] { RefreshPhoneList(); }, diagnostic);
   // What a handler recorded before it threw is kept too: the rows and cells
   // it changed stay changed on screen.
   GuardEvent([this] { journal_->Commit(); }, diagnostic);
@@ -368,6 +369,11 @@ void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
       return;
     case MenuCommand::PacingSettings:
       OnPacingSettingsChosen();
+      return;
+    case MenuCommand::PhoneList:
+      phoneListOpened_ = true;
+      phoneListShown_.clear();
+      frontEnd_.OpenPhoneList();
       return;
   }
 }

@@ -137,6 +137,9 @@ class DialerProgram {
     Text waiting;  // what it waits for, as the label below the list says it
   };
   std::vector<PhoneView> Phones() const;
+  // 手机列表's rows: phone, state, the row it dials, dials today, what it
+  // waits for (GBK). Without a team, the phone that takes the dials.
+  std::vector<TextList> PhoneListRows() const;
   // A phone that has not reported anything this long after a dial is not
   // taken for a phone: its row goes back.
   static constexpr std::int64_t kSilentPhoneMs = 15000;
@@ -252,6 +255,8 @@ class DialerProgram {
   // The setting's mode from the next 开始, when no call of the batch is up.
   void SwitchMode();
   void ForEachPacer(const std::function<void(Pacer&)>& action);
+  // 手机列表 shows what changed since it was last told.
+  void RefreshPhoneList();
 
   // The exit step of a normal end.
   void OnExit();
@@ -323,6 +328,8 @@ class DialerProgram {
   void ShowDialingText();
   // The day's count into the journal when it changed.
   void RecordDailyCount();
+  // Phones' counts from earlier journals into this session's.
+  void RecordEarlierPhoneCounts();
   // A count from an earlier session's journal, when it is later than ours.
   void TakeEarlierCount(const std::optional<DailyCount>& count);
   // Appends the text's rows once the journal has it; returns the rows added.
@@ -413,6 +420,8 @@ class DialerProgram {
   int latestTeamRow_ = -1;
   // Phones' counts from an earlier session's journal, taken when they connect.
   std::vector<std::pair<Text, DailyCount>> earlierPhoneCounts_;
+  bool phoneListOpened_ = false;
+  std::vector<TextList> phoneListShown_;
 };
 
 // What the label below the list says while the batch dials a row:

@@ -1,5 +1,6 @@
 // The program's session journal: what it records as events happen, and the
 // earlier session's list it offers at start.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <set>
@@ -166,7 +167,15 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     // The day's dials outlive the list they were made on: a list declined or
     // finished leaves its count to this session.
     TakeEarlierCount(contents->dailyCount);
-    earlierPhoneCounts_ = contents->phoneCounts;
+    for (const auto& [phone, count] : contents->phoneCounts) {
+      const auto known = std::find_if(earlierPhoneCounts_.begin(), earlierPhoneCounts_.end(),
+                                      [&phone](const auto& entry) { return entry.first == phone; });
+      if (known == earlierPhoneCounts_.end())
+        earlierPhoneCounts_.emplace_back(phone, count);
+      else if (count.day > known->second.day ||
+               (count.day == known->second.day && count.dials > known->second.dials))
+        known->second = count;
+    }
     std::string why;
     if (!LoadEarlier(*contents, why)) {
       frontEnd_.Diagnostic(u8"journal set aside: " + Utf8Of(why));
@@ -203,6 +212,7 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     }
     journal_ = &journals.StartSession(true);
     RecordDailyCount();
+    RecordEarlierPhoneCounts();
     recordedPlace_ = place;
     if (rows_.RowCount() > 0) frontEnd_.RowsAppended(0, rows_.RowCount());
     if (place.started && place.callEnded && place.row < rows_.RowCount() &&
@@ -221,6 +231,7 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
   }
   journal_ = &journals.StartSession(false);
   RecordDailyCount();
+  RecordEarlierPhoneCounts();
 }
 
 void DialerProgram::RecordDailyCount() {
@@ -230,6 +241,11 @@ void DialerProgram::RecordDailyCount() {
     return;
   recordedCount_ = count;
   journal_->RecordDailyCount(count);
+}
+
+void DialerProgram::RecordEarlierPhoneCounts() {
+  // Like the day's count, each phone's outlives the list it was made on.
+  for (const auto& [phone, count] : earlierPhoneCounts_) journal_->RecordPhoneCount(phone, count);
 }
 
 void DialerProgram::TakeEarlierCount(const std::optional<DailyCount>& count) {

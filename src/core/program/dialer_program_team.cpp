@@ -128,6 +128,7 @@ void DialerProgram::TeamTick() {
     phone->silent = true;
     ReleaseTeamRow(*phone, "reported nothing within 15 s of its dial");
   }
+  team_.PassOver(list_);
   bool rowsLeft = team_.RowLeft(list_);
   // Phones take their turns in the order they first connected.
   for (std::size_t i = 0; rowsLeft && i < phones_.size(); ++i) rowsLeft = TeamTurn(*phones_[i]);
@@ -240,11 +241,46 @@ std::vector<DialerProgram::PhoneView> DialerProgram::Phones() const {
     view.state = phone->tracker.Label();
     view.row = phone->row;
     view.dialsToday = phone->pacer->Count().dials;
-    if (phone->row < 0 && view.connected && timerPeriod_ > 0)
+    if (phone->silent)
+      view.waiting = Text(texts::kPhoneSilent);
+    else if (phone->row < 0 && view.connected && timerPeriod_ > 0)
       view.waiting = phone->pacer->Decide(DialKind::Next).Label();
     views.push_back(std::move(view));
   }
   return views;
+}
+
+std::vector<TextList> DialerProgram::PhoneListRows() const {
+  const auto rowText = [this](int row) {
+    if (row < 0) return Text();
+    const Text name = rows_.CellText(row, NameColumn);
+    const Text number = rows_.CellText(row, NumberColumn);
+    return name.empty() ? number : ConcatText({name, " ", number});
+  };
+  std::vector<TextList> rows;
+  if (!teamMode_) {
+    if (phoneClient_.empty()) return rows;
+    const bool callUp =
+        dialer_.BatchStarted() && !dialer_.DialOwed() && !dialer_.CallEnded(tracker_.CallEnds());
+    rows.push_back({PhoneIdOf(phoneClient_), tracker_.Label(),
+                    rowText(callUp ? dialer_.RowCursor() : -1), IntToText(pacer_->Count().dials),
+                    callUp ? Text() : dialingText_});
+    return rows;
+  }
+  for (const PhoneView& phone : Phones()) {
+    Text state = phone.state;
+    if (!phone.connected) state = Text(texts::kPhoneNotConnected);
+    rows.push_back(
+        {phone.phone, state, rowText(phone.row), IntToText(phone.dialsToday), phone.waiting});
+  }
+  return rows;
+}
+
+void DialerProgram::RefreshPhoneList() {
+  std::vector<TextList> rows = PhoneListRows();
+  if (rows == phoneListShown_) return;
+  phoneListShown_ = std::move(rows);
+  frontEnd_.ShowPhoneList(phoneListShown_);
 }
 
 void DialerProgram::SwitchMode() {

@@ -93,6 +93,7 @@ constexpr MenuItemDesign kMenuItems[] = {
     {"重拨此标注的号码", texts::kMenuRedialLabelCaption, MenuCommand::RedialLabel, true},
     {"加入免打扰", texts::kMenuDoNotCallCaption, MenuCommand::DoNotCall, true},
     {"拨号设置", texts::kMenuPacingCaption, MenuCommand::PacingSettings, false},
+    {"手机列表", texts::kMenuPhoneListCaption, MenuCommand::PhoneList, false},
 };
 
 constexpr ListKeyDesign kListKeys[] = {
@@ -187,9 +188,19 @@ constexpr SettingsDialogDesign kPacingDialog = {
     "拨号设置", texts::kMenuPacingCaption,
 };
 
+constexpr PhoneListDesign::Column kPhoneListColumns[] = {
+    {texts::kPhoneListPhone, 120}, {texts::kPhoneListState, 90},    {texts::kPhoneListRow, 170},
+    {texts::kPhoneListDials, 70},  {texts::kPhoneListWaiting, 170},
+};
+
+constexpr PhoneListDesign kPhoneList = {"手机列表", texts::kPhoneListCaption, 660, 260,
+                                        kPhoneListColumns};
+
 }  // namespace
 
 const WindowDesign& MainWindowDesign() { return kMainWindow; }
+
+const PhoneListDesign& PhoneListWindowDesign() { return kPhoneList; }
 
 const SettingsDialogDesign& PacingDialogDesign() { return kPacingDialog; }
 
