@@ -177,6 +177,52 @@ TEST(TeamProgram, ASilentConnectionIsNoPhoneUntilItReportsAndAReconnectTakesItsP
   EXPECT_EQ(rig.Dials(again), TextList{"444"});
 }
 
+TEST(TeamProgram, AStrayConnectionFromAPhonesAddressNeitherEndsNorStealsItsCall) {
+  Rig rig;
+  rig.Import("111\r\n222\r\n333\r\n");
+  rig.Enter(kA);
+  rig.program->Handle(events::StartClicked{});
+  rig.Tick();
+  rig.Report(kA, "BCDH;");
+  // A second connection from A's address opens and closes during the call.
+  const std::string stray = "10.0.0.1:4777";
+  rig.Enter(stray);
+  rig.Leave(stray);
+  EXPECT_EQ(rig.Cell(0, StatusColumn), "");
+  rig.Report(kA, "ZZTH;DHGD;");
+  EXPECT_EQ(rig.Cell(0, StatusColumn), texts::kRowDone);
+  rig.Tick();
+  EXPECT_EQ(rig.Dials(kA), (TextList{"111", "222"}));
+  // A dial that went to a stray (the newest connection) which never reads
+  // it: what the older connection says is not about it, and the stray's
+  // close gives the row back to be sent again.
+  rig.Report(kA, "BCDH;ZZTH;DHGD;");
+  rig.Enter(stray);
+  rig.Tick();
+  EXPECT_EQ(rig.Dials(stray), TextList{"333"});
+  rig.Report(kA, "BCDH;");
+  rig.Leave(stray);
+  EXPECT_EQ(rig.Cell(2, StatusColumn), "");
+  rig.Report(kA, "ZZTH;DHGD;");
+  rig.Tick();
+  EXPECT_EQ(rig.Dials(kA), (TextList{"111", "222", "333"}));
+  // A's link closes during its call: 中断. Its next dial goes out while the
+  // call goes on; the end of that call, on A's new connection, is not the
+  // end of the new row's.
+  rig.Report(kA, "BCDH;ZZTH;");
+  rig.Leave(kA);
+  const std::string again = "10.0.0.1:4888";
+  rig.Enter(again);
+  rig.Import("444\r\n");
+  rig.Tick();
+  EXPECT_EQ(rig.Dials(again), TextList{"444"});
+  rig.Report(again, "DHGD;");
+  EXPECT_EQ(rig.Cell(2, StatusColumn), texts::kRowInterrupted);
+  EXPECT_EQ(rig.Cell(3, StatusColumn), "");
+  rig.Report(again, "BCDH;ZZTH;DHGD;");
+  EXPECT_EQ(rig.Cell(3, StatusColumn), texts::kRowDone);
+}
+
 TEST(TeamProgram, ARestoreDialsEveryRowClaimedWhenTheProgramEndedFirst) {
   Rig rig;
   rig.Import("111\r\n222\r\n333\r\n444\r\n555\r\n");

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -118,7 +119,8 @@ class TeamSoak {
     Figure("wall-ms", clock_.elapsed());
     if (!failures_.empty()) {
       Line("--- the phones' last lines:");
-      const std::size_t from = log_.size() > 80 ? log_.size() - 80 : 0;
+      const std::size_t from =
+          log_.size() > 80 && !qEnvironmentVariableIsSet("SOAK_KEEP_DATA") ? log_.size() - 80 : 0;
       for (std::size_t i = from; i < log_.size(); ++i) Line("  " + log_[i]);
     }
     Line(failures_.empty() ? "probe passed" : "probe failed");
@@ -143,6 +145,11 @@ class TeamSoak {
     if (!data_.isValid()) {
       Fail("no data folder");
       return false;
+    }
+    // Kept for a look at the program's support log after a failure.
+    if (qEnvironmentVariableIsSet("SOAK_KEEP_DATA")) {
+      data_.setAutoRemove(false);
+      std::fprintf(stderr, "data folder kept: %s\n", qPrintable(data_.path()));
     }
     QFile ini(QDir(data_.path()).filePath(QString::fromUtf8("设置.ini")));
     const QByteArray settings = "\xEF\xBB\xBF[拨号]\r\n多部手机同时拨号=是\r\n";

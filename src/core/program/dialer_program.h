@@ -222,6 +222,9 @@ class DialerProgram {
   struct TeamPhone {
     Text id;
     Text client;  // its connection now; empty while it has none
+    // The connection its row's dial went out on: what that connection and
+    // any newer one of the phone report is about that dial.
+    Text dialClient;
     PhoneStatusTracker tracker;
     std::unique_ptr<Pacer> pacer;
     int row = -1;  // the row it holds

@@ -48,11 +48,18 @@ void DialerProgram::TeamClientEntered(std::string_view client) {
 }
 
 void DialerProgram::TeamClientLeft(std::string_view client) {
-  TeamPhone* phone = TeamPhoneOf(client);
-  // An older connection of a phone that has reconnected is not the phone.
-  if (phone == nullptr) return;
-  phone->client.clear();
-  if (phone->row >= 0) ReleaseTeamRow(*phone, "its link closed");
+  const Text id = PhoneIdOf(client);
+  for (const auto& phone : phones_) {
+    if (phone->id != id) continue;
+    if (phone->row >= 0 && phone->dialClient == client) ReleaseTeamRow(*phone, "its link closed");
+    if (phone->client != client) return;
+    // A second connection from the phone's address that closes (a scan, a
+    // stray) leaves the phone on the newest one still open.
+    phone->client.clear();
+    for (const Connection& connection : connections_)
+      if (PhoneIdOf(connection.client) == id) phone->client = connection.client;
+    return;
+  }
 }
 
 void DialerProgram::ReleaseTeamRow(TeamPhone& phone, std::string_view why) {
@@ -76,32 +83,41 @@ void DialerProgram::ReleaseTeamRow(TeamPhone& phone, std::string_view why) {
 }
 
 void DialerProgram::TeamReports(std::string_view client, const std::vector<StatusCode>& codes) {
+  // What an older connection of a phone says (one left behind by a
+  // reconnect) is not about the dial it holds.
   TeamPhone* phone = TeamPhoneOf(client);
   if (phone == nullptr) {
-    // An older connection of a phone still speaks for it.
     for (const auto& candidate : phones_)
-      if (candidate->id == PhoneIdOf(client)) phone = candidate.get();
+      if (candidate->row >= 0 && candidate->dialClient == client) phone = candidate.get();
     if (phone == nullptr) return;
   }
-  phone->tracker.ApplyCodes(codes);
-  if (codes.empty()) return;
+  if (codes.empty()) {
+    phone->tracker.ApplyCodes(codes);
+    return;
+  }
   phone->reported = true;
   phone->silent = false;
-  if (phone->row < 0) return;
-  const int row = phone->row;
   bool timesChanged = false;
+  // A code at a time: the end of a call from before the dial, reported in
+  // the same read as the new call's start, is not the new call's end.
   for (StatusCode code : codes) {
+    phone->tracker.ApplyCodes({code});
+    if (phone->row < 0) continue;
     if (code == StatusCode::Outgoing || code == StatusCode::InCall) phone->offHook = true;
-    if (code == StatusCode::InCall && times_.Of(row).inCall == 0) {
-      times_.SetInCall(row, clock_());
+    if (code == StatusCode::InCall && times_.Of(phone->row).inCall == 0) {
+      times_.SetInCall(phone->row, clock_());
       timesChanged = true;
     }
-  }
-  if (phone->tracker.CallEnds() > phone->callEndsAtDial) {
+    if (phone->tracker.CallEnds() <= phone->callEndsAtDial) continue;
+    // Only a call seen up after the dial ends its row.
+    if (!phone->offHook) {
+      phone->callEndsAtDial = phone->tracker.CallEnds();
+      continue;
+    }
     FinishTeamRow(*phone);
     return;
   }
-  if (timesChanged) journal_->RecordTimes(row, times_.Of(row));
+  if (timesChanged) journal_->RecordTimes(phone->row, times_.Of(phone->row));
 }
 
 void DialerProgram::FinishTeamRow(TeamPhone& phone) {
@@ -173,6 +189,7 @@ bool DialerProgram::TeamTurn(TeamPhone& phone) {
   team_.Dialled(claim.row, list_);
   teamStarted_ = true;
   phone.row = claim.row;
+  phone.dialClient = phone.client;
   phone.callEndsAtDial = phone.tracker.CallEnds();
   phone.offHook = false;
   phone.reported = false;
