@@ -54,8 +54,9 @@ class BackgroundWork {
   // thread: its result, or why it threw. `done` always runs (but for the
   // end of the program), so that whatever waits on the work is freed even
   // when the work failed. Nothing comes back once a stop was requested.
+  // The work starts once `delay` has passed.
   template <typename Work, typename Done>
-  void PostThen(Work work, Done done);
+  void PostThen(Work work, Done done, Clock::duration delay = Clock::duration::zero());
 
   // Runs `aside` on a worker while the caller runs `here`, and returns once
   // both are done; what either throws is thrown here (`here`'s first). Both
@@ -92,7 +93,7 @@ class BackgroundWork {
 };
 
 template <typename Work, typename Done>
-void BackgroundWork::PostThen(Work work, Done done) {
+void BackgroundWork::PostThen(Work work, Done done, Clock::duration delay) {
   using Result = std::invoke_result_t<Work&, std::stop_token>;
   Post([this, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
     WorkOutcome<Result> outcome;
@@ -108,7 +109,7 @@ void BackgroundWork::PostThen(Work work, Done done) {
     HandBack([done = std::move(done), outcome = std::move(outcome)]() mutable {
       done(std::move(outcome));
     });
-  });
+  }, delay);
 }
 
 }  // namespace dialer
