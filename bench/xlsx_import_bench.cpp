@@ -14,8 +14,8 @@
 
 #include "common/platform_calls.h"
 #include "common/platform_gbk_encoder.h"
-#include "core/import/table_read.h"
 #include "common/process_status.h"
+#include "core/import/table_read.h"
 #include "store/utf8_path.h"
 #include "store/xlsx_list_reader.h"
 #include "store/zip_parts.h"

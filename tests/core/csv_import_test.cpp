@@ -190,7 +190,8 @@ TEST(CsvReader, RefusesHostileFiles) {
       {"row past 1 MiB",
        [] {
          std::string row;
-         while (row.size() <= kMaxRowBytes + kMaxCellBytes) row += std::string(kMaxCellBytes, 'x') + ",";
+         while (row.size() <= kMaxRowBytes + kMaxCellBytes)
+           row += std::string(kMaxCellBytes, 'x') + ",";
          return row;
        }(),
        TableError::kRowTooLong, 1},

@@ -177,7 +177,8 @@ class GatedReader final : public TableFileReader {
     }
     const std::string number = "1380000000" + path.stem().string();
     const TableCell header[] = {{"phone", CellKind::kText}, {"name", CellKind::kText}};
-    const TableCell row[] = {{number, CellKind::kText}, {"\xD5\xC5\xC8\xFD", CellKind::kText, true}};
+    const TableCell row[] = {{number, CellKind::kText},
+                             {"\xD5\xC5\xC8\xFD", CellKind::kText, true}};
     sink.Row(header);
     sink.Row(row);
     sink.Progress(37, 100);

@@ -87,7 +87,7 @@ class CsvReader {
   bool headComma_ = false;
   bool headTab_ = false;
   bool headSemicolon_ = false;
-  std::string utf8_;    // UTF-16 input decoded, before parsing
+  std::string utf8_;  // UTF-16 input decoded, before parsing
   int heldByte_ = -1;
   char16_t heldHigh_ = 0;
 

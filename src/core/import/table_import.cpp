@@ -249,8 +249,7 @@ bool TableImporter::Row(std::span<const TableCell> cells) {
   }
   HeldRow& row = held_.emplace_back();
   row.reserve(cells.size());
-  for (const TableCell& cell : cells)
-    row.push_back({std::string(cell.text), cell.kind, cell.gbk});
+  for (const TableCell& cell : cells) row.push_back({std::string(cell.text), cell.kind, cell.gbk});
   if (held_.size() == kColumnGuessRows) return Decide(GuessColumns(held_));
   return true;
 }

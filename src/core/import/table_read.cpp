@@ -9,8 +9,7 @@ namespace {
 bool HasNumberColumn(std::span<const HeldRow> firstRows) {
   if (firstRows.empty()) return false;
   std::vector<TableCell> header;
-  for (const HeldCell& cell : firstRows.front())
-    header.push_back({cell.text, cell.kind, cell.gbk});
+  for (const HeldCell& cell : firstRows.front()) header.push_back({cell.text, cell.kind, cell.gbk});
   return ColumnsOfHeader(header).number != kNoColumn || GuessColumns(firstRows).number != kNoColumn;
 }
 

@@ -110,8 +110,7 @@ void DialerProgram::PostImportProgress(std::chrono::milliseconds delay) {
 void DialerProgram::OnImportProgressDue(std::uint64_t import) {
   // Due for a read that has ended since: nothing to show.
   if (import != importNumber_ || !importProgress_) return;
-  importProgressText_ =
-      ConcatText({texts::kImporting, IntToText(importProgress_->Percent()), "%"});
+  importProgressText_ = ConcatText({texts::kImporting, IntToText(importProgress_->Percent()), "%"});
   ShowDialingText();
   PostImportProgress(progressEvery_);
 }

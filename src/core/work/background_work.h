@@ -95,21 +95,23 @@ class BackgroundWork {
 template <typename Work, typename Done>
 void BackgroundWork::PostThen(Work work, Done done, Clock::duration delay) {
   using Result = std::invoke_result_t<Work&, std::stop_token>;
-  Post([this, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
-    WorkOutcome<Result> outcome;
-    try {
-      outcome.result.emplace(work(stop));
-    } catch (const std::exception& error) {
-      outcome.error = error.what();
-      if (outcome.error.empty()) outcome.error = "unknown error";
-    } catch (...) {
-      outcome.error = "unknown error";
-    }
-    if (stop.stop_requested()) return;
-    HandBack([done = std::move(done), outcome = std::move(outcome)]() mutable {
-      done(std::move(outcome));
-    });
-  }, delay);
+  Post(
+      [this, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
+        WorkOutcome<Result> outcome;
+        try {
+          outcome.result.emplace(work(stop));
+        } catch (const std::exception& error) {
+          outcome.error = error.what();
+          if (outcome.error.empty()) outcome.error = "unknown error";
+        } catch (...) {
+          outcome.error = "unknown error";
+        }
+        if (stop.stop_requested()) return;
+        HandBack([done = std::move(done), outcome = std::move(outcome)]() mutable {
+          done(std::move(outcome));
+        });
+      },
+      delay);
 }
 
 }  // namespace dialer
