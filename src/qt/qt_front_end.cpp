@@ -158,7 +158,10 @@ Text QtFrontEnd::Utf16ToGbk(std::u16string_view units) { return dialer::Utf16ToG
 
 std::u16string QtFrontEnd::GbkPairsToUtf16(std::string_view pairs) { return DecodeGbkPairs(pairs); }
 
-WorkerConversions QtFrontEnd::ConversionsForWorkers() { return {DecodeGbkPairs, LocalTimeAt}; }
+WorkerConversions QtFrontEnd::ConversionsForWorkers() {
+  return {DecodeGbkPairs, LocalTimeAt,
+          [](std::u16string_view units) { return dialer::Utf16ToGbk(units); }};
+}
 
 FileHandle QtFrontEnd::OpenForReading(const std::filesystem::path& path) {
   return FileHandle(std::fopen(path.c_str(), "rb"));

@@ -87,7 +87,10 @@ std::u16string Win32FrontEnd::GbkPairsToUtf16(std::string_view pairs) {
   return DecodeGbkPairs(pairs);
 }
 
-WorkerConversions Win32FrontEnd::ConversionsForWorkers() { return {DecodeGbkPairs, LocalTimeAt}; }
+WorkerConversions Win32FrontEnd::ConversionsForWorkers() {
+  return {DecodeGbkPairs, LocalTimeAt,
+          [](std::u16string_view units) { return win32::Utf16ToGbk(units); }};
+}
 
 FileHandle Win32FrontEnd::OpenForReading(const std::filesystem::path& path) {
   return FileHandle(_wfopen(path.c_str(), L"rb"));

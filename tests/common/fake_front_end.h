@@ -182,7 +182,8 @@ class FakeFrontEnd : public FrontEnd {
   }
   TextList LocalAddresses() override { return addresses; }
   // ASCII only; anything else becomes "?".
-  Text Utf16ToGbk(std::u16string_view units) override {
+  Text Utf16ToGbk(std::u16string_view units) override { return AsciiOnly(units); }
+  static Text AsciiOnly(std::u16string_view units) {
     Text text;
     for (char16_t unit : units) text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
     return text;
@@ -213,7 +214,8 @@ class FakeFrontEnd : public FrontEnd {
   // Plain functions: what a worker takes must not reach back into this object.
   WorkerConversions ConversionsForWorkers() override {
     return {[](std::string_view pairs) { return DecodeKnownPairs(pairs); },
-            [](std::int64_t seconds) { return test::LocalTime(seconds); }};
+            [](std::int64_t seconds) { return test::LocalTime(seconds); },
+            [](std::u16string_view units) { return AsciiOnly(units); }};
   }
   FileHandle OpenForReading(const std::filesystem::path& path) override {
     Trip("OpenForReading");

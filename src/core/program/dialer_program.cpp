@@ -76,6 +76,8 @@ void DialerProgram::Dispatch(const ProgramEvent& event) {
     void operator()(const events::AdbBytes& e) { p.OnAdbBytes(e.id, e.bytes); }
     void operator()(const events::AdbClosed& e) { p.OnAdbClosed(e.id); }
     void operator()(const events::AdbTick& e) { p.OnAdbTick(e.now); }
+    void operator()(const events::TableReadDone& e) { p.OnTableReadDone(e.read); }
+    void operator()(const events::ImportProgressDue& e) { p.OnImportProgressDue(e.import); }
   };
   std::visit(Handlers{*this}, event);
 }
@@ -300,13 +302,10 @@ void DialerProgram::OnStopClicked() {
 
 void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
   lastChosenFile_ = path;
-  const int first = rows_.RowCount();
-  ImportFile(path);
-  CheckImported(first);
+  QueueImports({path});
 }
 
-void DialerProgram::ImportFile(const std::filesystem::path& path) {
-  if (TableFileReader* reader = TableReaderFor(path)) return ImportTable(path, *reader);
+void DialerProgram::ImportTextFile(const std::filesystem::path& path) {
   const int first = rows_.RowCount();
   NumberText text = ReadNumberFile(
       path, [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },
@@ -340,11 +339,7 @@ int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
 }
 
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
-  // Each file in the order the system lists them, each with serials from 1;
-  // one check of them all after the last.
-  const int first = rows_.RowCount();
-  for (const std::filesystem::path& path : paths) ImportFile(path);
-  CheckImported(first);
+  QueueImports(paths);
 }
 
 void DialerProgram::OnMenuCommand(MenuCommand command, int row) {

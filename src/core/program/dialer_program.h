@@ -4,6 +4,7 @@
 // here or in the parts this object owns.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "core/dialing/team_dialer.h"
 #include "core/export/results_writer.h"
 #include "core/import/table_file_reader.h"
+#include "core/import/table_read.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
@@ -96,6 +98,18 @@ class DialerProgram {
   void UseTableReader(TableFileReader& reader) { tableReader_ = &reader; }
   // An export's file is being written now.
   bool Exporting() const { return exporting_; }
+  // A list file is being imported (read on a worker, or its boxes open), or
+  // some wait their turn.
+  bool Importing() const { return importing_ || !imports_.empty(); }
+  // A test seam: how long an import runs before it shows how far it has come,
+  // and how often it says so again; the program's own are kImportProgress*.
+  void SetImportProgressTimesForTests(std::chrono::milliseconds after,
+                                      std::chrono::milliseconds every) {
+    progressAfter_ = after;
+    progressEvery_ = every;
+  }
+  static constexpr std::chrono::milliseconds kImportProgressAfter{500};
+  static constexpr std::chrono::milliseconds kImportProgressEvery{100};
 
   // What the front ends show and the tests look at.
   const RowStore& Rows() const { return rows_; }
@@ -310,10 +324,22 @@ class DialerProgram {
     Text pass;  // the 重拨 pass it was in
   };
 
-  void ImportFile(const std::filesystem::path& path);
+  // Files to import, one after the other in the order given; a file that
+  // comes while another is read, or while its boxes are open, waits its turn.
+  void QueueImports(const std::vector<std::filesystem::path>& paths);
+  void ImportQueued();
+  void ImportTextFile(const std::filesystem::path& path);
   // The reader of a table file, or none for a number file.
   TableFileReader* TableReaderFor(const std::filesystem::path& path);
-  void ImportTable(const std::filesystem::path& path, TableFileReader& reader);
+  // A table read on a worker; its rows are taken on the event thread.
+  void StartTableRead(const std::filesystem::path& path, TableFileReader& reader);
+  void OnTableReadDone(TableRead& read);
+  void OnImportProgressDue(std::uint64_t import);
+  void PostImportProgress(std::chrono::milliseconds delay);
+  // The rows read into the list, or the box that says why none were.
+  void TakeTable(const std::filesystem::path& path, TableRead& read);
+  // The files dropped at once are done: one check of their rows.
+  void EndImportGroup();
   // After an import: rows on the do-not-call list get 免打扰, and the user
   // is asked about numbers the list already held.
   void CheckImported(int firstRow);
@@ -392,6 +418,21 @@ class DialerProgram {
   TableFileReader* tableReader_ = nullptr;
   std::unique_ptr<TableFileReader> csvReader_;
   bool exporting_ = false;
+  struct QueuedImport {
+    std::filesystem::path path;
+    bool endsGroup = false;  // the last of the files dropped or chosen at once
+  };
+  std::deque<QueuedImport> imports_;
+  bool importing_ = false;
+  QueuedImport currentImport_;
+  // The first row of the files dropped at once that are being imported; -1
+  // between them.
+  int groupFirst_ = -1;
+  std::uint64_t importNumber_ = 0;
+  std::shared_ptr<ImportProgress> importProgress_;
+  Text importProgressText_;
+  std::chrono::milliseconds progressAfter_ = kImportProgressAfter;
+  std::chrono::milliseconds progressEvery_ = kImportProgressEvery;
 
   std::unique_ptr<adb::AdbLink> adbLink_;
   adb::AdbServerSetup adbSetup_;

@@ -122,6 +122,9 @@ void DialerProgram::ShowDialingText() {
     const PaceDecision pace = pacer_->Decide(DialKind::Next);
     if (pace.state == PaceState::CapReached) text = pace.Label();
   }
+  // An import that takes a while says how far it has come, beside the dial.
+  if (!importProgressText_.empty())
+    text = text.empty() ? importProgressText_ : ConcatText({text, "  ", importProgressText_});
   if (text == dialingText_) return;
   dialingText_ = std::move(text);
   frontEnd_.SetDialingText(dialingText_);

@@ -40,6 +40,8 @@ struct WorkerConversions {
   std::function<std::u16string(std::string_view)> decodePairs;
   // As LocalTime.
   std::function<std::optional<std::tm>(std::int64_t)> localTime;
+  // As Utf16ToGbk.
+  std::function<Text(std::u16string_view)> utf16ToGbk;
 };
 
 // What the host gives that has nothing to do with the window.

@@ -65,6 +65,8 @@ inline constexpr std::string_view kHeaderRemark = "\xB1\xB8\xD7\xA2";
 inline constexpr std::string_view kRowBadNumber = "\xBA\xC5\xC2\xEB\xD3\xD0\xCE\xF3";
 // "正在拨打："
 inline constexpr std::string_view kDialingNow = "\xD5\xFD\xD4\xDA\xB2\xA6\xB4\xF2\xA3\xBA";
+// "正在导入 "
+inline constexpr std::string_view kImporting = "\xD5\xFD\xD4\xDA\xB5\xBC\xC8\xEB ";
 // "OK"
 inline constexpr std::string_view kRowDone = "\x4F\x4B";
 // "中断": the phone dropped during the row's call
