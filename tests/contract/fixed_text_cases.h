@@ -37,6 +37,7 @@ inline const FixedTextCase kFixedTextCases[] = {
     {"kHeaderName", dialer::texts::kHeaderName, "姓名"},
     {"kHeaderRemark", dialer::texts::kHeaderRemark, "备注"},
     {"kRowBadNumber", dialer::texts::kRowBadNumber, "号码有误"},
+    {"kRowNotPlaced", dialer::texts::kRowNotPlaced, "未拨出"},
     {"kDialingNow", dialer::texts::kDialingNow, "正在拨打："},
     {"kRowDone", dialer::texts::kRowDone, "OK"},
     {"kRowMark", dialer::texts::kRowMark, "标注"},
