@@ -14,6 +14,8 @@ namespace dialer {
 class BatchDialer {
  public:
   // Hands one number to the phone; false when no connected phone took it.
+  // While it runs, RowCursor() is the row of that number, and stays so when
+  // it fails.
   using Sender = std::function<bool(std::string_view number)>;
 
   // What one tick did, for the support log.
