@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The Linux program's walk over the real adb server: a private server on a
+# A program's walk over the real adb server: a private server on a
 # free port with adb-sim connected, then the walk's tests. Skipped (77) when
-# adb is not installed.
-#   program_walk_test.sh ADB_SIM ADB_PROGRAM_WALK
+# adb is not installed. The walk is a command: the Windows program's walk
+# runs under tools/wine-run and reaches the same server on 127.0.0.1.
+#   program_walk_test.sh ADB_SIM WALK_COMMAND...
 set -uo pipefail
 sim_bin=$1
-walk_bin=$2
+shift
+walk=("$@")
 if ! command -v adb >/dev/null 2>&1; then
   echo "SKIP: adb is not installed (scripts/ensure-deps test installs Debian's adb)"
   exit 77
@@ -33,7 +35,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 ADB_WALK_PORT=$port ADB_WALK_SERIAL=$serial ADB_WALK_NO_SERVER_PORT=$(free_port) \
-  timeout 200 "$walk_bin"
+  timeout 200 "${walk[@]}"
 status=$?
 echo "--- adb-sim's log:"
 cat "$work/sim.log"
