@@ -23,8 +23,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A busy call stays up for a few polls: one over between two polls is never
+# seen off-hook (the slower program under wine missed 500 ms ones).
 "$sim_bin" --plan answered,unanswered,busy,answered,busy,unanswered,answered \
-  --ring-ms 1000 --talk-ms 1000 --busy-ms 500 > "$work/sim.log" 2>&1 &
+  --ring-ms 1000 --talk-ms 1000 --busy-ms 1500 > "$work/sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do grep -q '^listening ' "$work/sim.log" && break; sleep 0.1; done
 serial=127.0.0.1:$(sed -n 's/^listening 127.0.0.1://p' "$work/sim.log")

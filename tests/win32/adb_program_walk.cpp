@@ -9,6 +9,7 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -194,8 +195,7 @@ TEST(AdbProgramWalkUnderWine, TheDeviceRemovedMidCallAndAddedAgain) {
   walk.Import("10020\r\n10021\r\n");
   walk.ClickStart();
   ASSERT_TRUE(WaitFor([&] { return walk.Core().Times().Of(0).dials == 1; }, 10000));
-  ASSERT_TRUE(
-      WaitFor([&] { return walk.Core().StatusText() != texts::kStatusUnknown; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return walk.Core().StatusText() != texts::kStatusUnknown; }, 10000));
   EXPECT_EQ(AskAdbServer("host:disconnect:" + serial).substr(0, 4), "OKAY");
   ASSERT_TRUE(WaitFor([&] { return walk.Count(texts::kPhoneDisconnected) == 1; }, 15000));
   EXPECT_TRUE(walk.Core().OpenConnections().empty());
