@@ -58,6 +58,10 @@ MessageResult QtFrontEnd::ShowMessage(std::string_view text, MessageButtons butt
 
 bool QtFrontEnd::ChangeOpenMessage(std::string_view text) { return boxes_.ChangeInnermost(text); }
 
+void QtFrontEnd::OpenPhoneList() { phoneList_.Open(window_); }
+
+void QtFrontEnd::ShowPhoneList(const std::vector<TextList>& rows) { phoneList_.Show(rows); }
+
 std::optional<std::vector<FieldText>> QtFrontEnd::AskPacingSettings(
     const std::vector<FieldText>& fields, const AcceptFields& accept) {
   if (seams_.pacingDialog) return seams_.pacingDialog(window_, fields, accept);

@@ -106,6 +106,12 @@ void Win32FrontEnd::RunOnEventThread(std::function<void()> task) {
   window_.PostTask(std::move(task));
 }
 
+void Win32FrontEnd::OpenPhoneList() {
+  phoneList_.Open(window_.Exists() ? window_.Handle() : nullptr);
+}
+
+void Win32FrontEnd::ShowPhoneList(const std::vector<TextList>& rows) { phoneList_.Show(rows); }
+
 std::optional<std::vector<FieldText>> Win32FrontEnd::AskPacingSettings(
     const std::vector<FieldText>& fields, const AcceptFields& accept) {
   if (seams_.pacingDialog) return seams_.pacingDialog(fields, accept);

@@ -115,6 +115,12 @@ class FrontEnd : public PlatformServices {
   virtual std::optional<std::vector<FieldText>> AskPacingSettings(
       const std::vector<FieldText>& fields, const AcceptFields& accept) = 0;
 
+  // 手机列表 (PhoneListWindowDesign): opened, or brought to the front when
+  // open already. Not modal: the window's events go on as before.
+  virtual void OpenPhoneList() {}
+  // Its rows, a text per column (GBK); nothing while it is closed.
+  virtual void ShowPhoneList(const std::vector<TextList>& /*rows*/) {}
+
   // The label below the list: the number the batch dials, or what it waits
   // for; empty for neither.
   virtual void SetDialingText(std::string_view text) = 0;
