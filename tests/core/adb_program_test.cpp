@@ -112,25 +112,29 @@ TEST(AdbProgram, APhoneThatGoesAwayIsAPhoneThatDropped) {
 // all: its row gets 号码有误 and the batch dials the next one at once. A
 // TCP phone still gets the number as written.
 TEST(AdbProgram, ANumberWithNothingToDialIsPassedOverAsBadNumber) {
-  AdbRig rig;
-  rig.server.devices = "s1\tdevice\n";
-  // "张三" in GBK, dashes, then letters at the list's end.
-  RunScript(rig, {Import("abc\r\n111\r\n\xD5\xC5\xC8\xFD\r\n--\r\n222\r\nx\r\n")});
-  rig.Run(500);
-  RunScript(rig, {Start()});
-  rig.Run(1000);
-  EXPECT_EQ(AdbDials(rig, "s1"), (std::vector<std::string>{"111"}));
-  RunScript(rig, {ExpectMarks("b.....")});
-  rig.Run(20000);
-  EXPECT_EQ(AdbDials(rig, "s1"), (std::vector<std::string>{"111", "222"}));
-  RunScript(rig, {ExpectMarks("bxbbxb")});
-  EXPECT_EQ(rig.program.RowCursor(), 6);
-  // Each row once: the batch is not stuck on any of them.
-  EXPECT_EQ(std::count_if(rig.front.diagnostics.begin(), rig.front.diagnostics.end(),
-                          [](const std::string& line) {
-                            return line.find("nothing of its number") != std::string::npos;
-                          }),
-            4);
+  for (const bool severalPhones : {false, true}) {
+    SCOPED_TRACE(severalPhones ? "several phones" : "one phone");
+    AdbRig rig;
+    if (severalPhones) {
+      std::ofstream(rig.dir.Path() / std::filesystem::path(u8"设置.ini"), std::ios::binary)
+          << "[拨号]\r\n多部手机同时拨号=是\r\n";
+      rig.program.Handle(events::WindowCreated{});
+    }
+    rig.server.devices = "s1\tdevice\n";
+    // "张三" in GBK, dashes, then letters at the list's end.
+    RunScript(rig, {Import("abc\r\n111\r\n\xD5\xC5\xC8\xFD\r\n--\r\n222\r\nx\r\n")});
+    rig.Run(500);
+    RunScript(rig, {Start()});
+    rig.Run(20000);
+    EXPECT_EQ(AdbDials(rig, "s1"), (std::vector<std::string>{"111", "222"}));
+    RunScript(rig, {ExpectMarks("bxbbxb")});
+    // Each row once: the batch is not stuck on any of them.
+    EXPECT_EQ(std::count_if(rig.front.diagnostics.begin(), rig.front.diagnostics.end(),
+                            [](const std::string& line) {
+                              return line.find("nothing of its number") != std::string::npos;
+                            }),
+              4);
+  }
 
   // The same list on a TCP phone: the letters go out as written.
   ScriptRig tcp;

@@ -224,7 +224,7 @@ void DialerProgram::OnTick() {
   const DialKind kind = OwedDialKind();
   bool undialable = false;
   const BatchDialer::Sender send = [this, kind, &undialable](std::string_view number) {
-    if (PhoneCannotDial(number)) {
+    if (PhoneCannotDial(phoneClient_, number)) {
       undialable = true;
       return false;
     }
@@ -240,7 +240,7 @@ void DialerProgram::OnTick() {
   // Each pass marks one more row, so this ends at the list's end at the latest.
   while (undialable) {
     undialable = false;
-    PassOverUndialable(dialer_.RowCursor());
+    PassOverUndialable(dialer_.RowCursor(), phoneClient_);
     result = dialer_.Tick(tracker_.CallEnds(), list_, send);
   }
   if (result.dialledRow >= 0) NoteDial(result.dialledRow);

@@ -219,11 +219,11 @@ class DialerProgram {
   // passed over the second time.
   void OnAdbDialNotTaken(std::string_view serial);
   bool IsAdbPhone(std::string_view client) const;
-  // The phone that takes the dials cannot be given this number at all (an
-  // adb phone and a number without a digit to put in its tel: URI).
-  bool PhoneCannotDial(std::string_view number) const;
+  // The phone cannot be given this number at all (an adb phone and a number
+  // without a digit to put in its tel: URI).
+  bool PhoneCannotDial(std::string_view client, std::string_view number) const;
   // Such a number's row, refused as the batch reached it: 号码有误.
-  void PassOverUndialable(int row);
+  void PassOverUndialable(int row, std::string_view client);
 
   // Several phones on one list: each phone's own connection, reports,
   // pacing and claim (dialer_program_team.cpp).

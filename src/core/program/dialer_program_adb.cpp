@@ -25,16 +25,16 @@ bool DialerProgram::IsAdbPhone(std::string_view client) const {
   return std::find(adbPhones_.begin(), adbPhones_.end(), client) != adbPhones_.end();
 }
 
-bool DialerProgram::PhoneCannotDial(std::string_view number) const {
-  return IsAdbPhone(phoneClient_) && adb::TelUriNumber(number).empty();
+bool DialerProgram::PhoneCannotDial(std::string_view client, std::string_view number) const {
+  return IsAdbPhone(client) && adb::TelUriNumber(number).empty();
 }
 
-void DialerProgram::PassOverUndialable(int row) {
+void DialerProgram::PassOverUndialable(int row, std::string_view client) {
   // Not the phone's fault and no better on the next tick: the row is passed
   // over for good, as a number a spreadsheet rounded is.
   list_.SetCellText(row, StatusColumn, texts::kRowBadNumber);
   frontEnd_.Diagnostic(u8"row " + Utf8Of(std::to_string(row)) + u8" passed over: " +
-                       Utf8Of(phoneClient_) + u8" has nothing of its number to dial");
+                       Utf8Of(client) + u8" has nothing of its number to dial");
 }
 
 void DialerProgram::OnAdbConnected(std::uint64_t id) {
@@ -163,6 +163,10 @@ void DialerProgram::OnAdbDialLost(std::string_view serial, std::string_view why)
 }
 
 void DialerProgram::OnAdbDialNotTaken(std::string_view serial) {
+  if (teamMode_) {
+    OnAdbDialLost(serial, "never went off-hook");
+    return;
+  }
   if (latestDial_.client != serial || latestDial_.answered) return;
   const int row = dialer_.RowCursor();
   // The first loss may be the command's: an `am` that never answered may
