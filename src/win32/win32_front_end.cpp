@@ -37,6 +37,7 @@ Win32FrontEnd::Win32FrontEnd(MainWindow& window, MessageBoxes& boxes, ShellServi
 
 MessageResult Win32FrontEnd::ShowMessage(std::string_view text, MessageButtons buttons,
                                          std::string_view title) {
+  if (seams_.messageBox) return seams_.messageBox(text, buttons, title);
   const MessageResult pressed = boxes_.Show(text, buttons, title);
   // A box without an owner hands the activation to no one when it closes
   // (so under wine); the window takes it back unless another program has it.

@@ -21,6 +21,9 @@ namespace dialer::win32 {
 using SaveFileDialog = std::function<std::filesystem::path(const SaveFileRequest&)>;
 
 struct FrontEndSeams {
+  // Empty: the system's message boxes. Tests that run unattended answer here.
+  std::function<MessageResult(std::string_view text, MessageButtons, std::string_view title)>
+      messageBox;
   // Empty: GetSaveFileNameW.
   SaveFileDialog saveFileDialog;
   // Empty: %LOCALAPPDATA%\batch-dialer.

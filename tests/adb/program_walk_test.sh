@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The Linux program's walk over the real adb server: a private server on a
+# A program's walk over the real adb server: a private server on a
 # free port with adb-sim connected, then the walk's tests. Skipped (77) when
-# adb is not installed.
-#   program_walk_test.sh ADB_SIM ADB_PROGRAM_WALK
+# adb is not installed. The walk is a command: the Windows program's walk
+# runs under tools/wine-run and reaches the same server on 127.0.0.1.
+#   program_walk_test.sh ADB_SIM WALK_COMMAND...
 set -uo pipefail
 sim_bin=$1
-walk_bin=$2
+shift
+walk=("$@")
 if ! command -v adb >/dev/null 2>&1; then
   echo "SKIP: adb is not installed (scripts/ensure-deps test installs Debian's adb)"
   exit 77
@@ -21,8 +23,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A busy call stays up for a few polls: one over between two polls is never
+# seen off-hook (the slower program under wine missed 500 ms ones).
 "$sim_bin" --plan answered,unanswered,busy,answered,busy,unanswered,answered \
-  --ring-ms 1000 --talk-ms 1000 --busy-ms 500 > "$work/sim.log" 2>&1 &
+  --ring-ms 1000 --talk-ms 1000 --busy-ms 1500 > "$work/sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do grep -q '^listening ' "$work/sim.log" && break; sleep 0.1; done
 serial=127.0.0.1:$(sed -n 's/^listening 127.0.0.1://p' "$work/sim.log")
@@ -33,7 +37,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 ADB_WALK_PORT=$port ADB_WALK_SERIAL=$serial ADB_WALK_NO_SERVER_PORT=$(free_port) \
-  timeout 200 "$walk_bin"
+  timeout 200 "${walk[@]}"
 status=$?
 echo "--- adb-sim's log:"
 cat "$work/sim.log"

@@ -151,7 +151,7 @@ inline Step ExpectDials(std::string client, TextList numbers) {
 inline Step ExpectDials(TextList numbers) { return ExpectDials("A", std::move(numbers)); }
 
 // The 状态 column, a character per row: 'x' "OK", 'r' 重复, 'n' 免打扰,
-// '.' nothing, '?' anything else.
+// 'b' 号码有误, 'u' 未拨出, '.' nothing, '?' anything else.
 inline std::string StatusMarks(const DialerProgram& program) {
   std::string marks;
   for (int row = 0; row < program.Rows().RowCount(); ++row) {
@@ -159,6 +159,8 @@ inline std::string StatusMarks(const DialerProgram& program) {
     marks += status == texts::kRowDone        ? 'x'
              : status == texts::kRowRepeated  ? 'r'
              : status == texts::kRowDoNotCall ? 'n'
+             : status == texts::kRowBadNumber ? 'b'
+             : status == texts::kRowNotPlaced ? 'u'
              : status.empty()                 ? '.'
                                               : '?';
   }

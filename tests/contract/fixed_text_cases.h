@@ -39,6 +39,7 @@ inline const FixedTextCase kFixedTextCases[] = {
     {"kHeaderPhone", dialer::texts::kHeaderPhone, "手机"},
     {"kRowInterrupted", dialer::texts::kRowInterrupted, "中断"},
     {"kRowBadNumber", dialer::texts::kRowBadNumber, "号码有误"},
+    {"kRowNotPlaced", dialer::texts::kRowNotPlaced, "未拨出"},
     {"kDialingNow", dialer::texts::kDialingNow, "正在拨打："},
     {"kRowDone", dialer::texts::kRowDone, "OK"},
     {"kRowMark", dialer::texts::kRowMark, "标注"},

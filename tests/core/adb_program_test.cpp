@@ -3,6 +3,7 @@
 // active finishes its row as unanswered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +105,74 @@ TEST(AdbProgram, APhoneThatGoesAwayIsAPhoneThatDropped) {
     const std::vector<std::string> expected =
         offHook ? std::vector<std::string>{"111"} : std::vector<std::string>{"111", "111", "222"};
     EXPECT_EQ(AdbDials(rig, "s1"), expected);
+  }
+}
+
+// A number with no digit for a tel: URI cannot be given to an adb phone at
+// all: its row gets 号码有误 and the batch dials the next one at once. A
+// TCP phone still gets the number as written.
+TEST(AdbProgram, ANumberWithNothingToDialIsPassedOverAsBadNumber) {
+  for (const bool severalPhones : {false, true}) {
+    SCOPED_TRACE(severalPhones ? "several phones" : "one phone");
+    AdbRig rig;
+    if (severalPhones) {
+      std::ofstream(rig.dir.Path() / std::filesystem::path(u8"设置.ini"), std::ios::binary)
+          << "[拨号]\r\n多部手机同时拨号=是\r\n";
+      rig.program.Handle(events::WindowCreated{});
+    }
+    rig.server.devices = "s1\tdevice\n";
+    // "张三" in GBK, dashes, then letters at the list's end.
+    RunScript(rig, {Import("abc\r\n111\r\n\xD5\xC5\xC8\xFD\r\n--\r\n222\r\nx\r\n")});
+    rig.Run(500);
+    RunScript(rig, {Start()});
+    rig.Run(20000);
+    EXPECT_EQ(AdbDials(rig, "s1"), (std::vector<std::string>{"111", "222"}));
+    RunScript(rig, {ExpectMarks("bxbbxb")});
+    // Each row once: the batch is not stuck on any of them.
+    EXPECT_EQ(std::count_if(rig.front.diagnostics.begin(), rig.front.diagnostics.end(),
+                            [](const std::string& line) {
+                              return line.find("nothing of its number") != std::string::npos;
+                            }),
+              4);
+  }
+
+  // The same list on a TCP phone: the letters go out as written.
+  ScriptRig tcp;
+  RunScript(tcp, {Enter("A"), Import("abc\r\n111\r\n"), Start(), Ticks(), ExpectDials({"abc"}),
+                  ExpectMarks("..")});
+}
+
+// A dial the phone takes ("Starting: Intent") but never places goes out
+// once more; lost again, its row gets 未拨出 and the batch goes on. A
+// phone that places the second one finishes the row as usual.
+TEST(AdbProgram, ADialNeverTakenOffHookIsSentTwiceThenPassedOver) {
+  const std::vector<std::string> idle{RegistryDump(0, 0)};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> plans;
+    std::vector<std::string> dials;
+    std::string marks;
+  };
+  const Case cases[] = {
+      {"never",
+       {idle, idle, AnsweredPlan(), idle, idle},
+       {"111", "111", "222", "333", "333"},
+       "uxu"},
+      {"second time",
+       {idle, AnsweredPlan(), AnsweredPlan(), AnsweredPlan()},
+       {"111", "111", "222", "333"},
+       "xxx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdbRig rig;
+    rig.server.phones["s1"].plans = {c.plans.begin(), c.plans.end()};
+    rig.server.devices = "s1\tdevice\n";
+    RunScript(rig, {Import("111\r\n222\r\n333\r\n"), Start()});
+    rig.Run(120000);
+    EXPECT_EQ(AdbDials(rig, "s1"), c.dials);
+    RunScript(rig, {ExpectMarks(c.marks), ExpectLabels("...")});
+    EXPECT_EQ(rig.program.RowCursor(), 3);
   }
 }
 

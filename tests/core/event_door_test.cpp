@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "common/event_script.h"
+#include "common/fake_adb_server.h"
 #include "common/fake_front_end.h"
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
@@ -34,7 +37,41 @@ struct Door : test::ScriptRig {
     tableRead.summary.rows = 1;
     tableRead.rows.Row({"777", "n", "r", false});
   }
+  ~Door() { program.StopUsingAdbServer(); }
   void Dial() { test::RunScript(*this, {test::Ticks()}); }
+
+  // An adb server listing these devices, with the link following its list.
+  void UseAdb(std::string devices, std::vector<std::vector<std::string>> plans = {}) {
+    adb = std::make_unique<test::FakeAdbServer>();
+    adb->devices = std::move(devices);
+    adb->phones["s1"].plans = {plans.begin(), plans.end()};
+    program.UseAdbServer(*adb, {});
+    RunAdb(300);
+  }
+  // The link's ticks for `ms`, the server answering after each.
+  void RunAdb(std::int64_t ms) {
+    for (const std::int64_t end = monotonic + ms; monotonic < end;) {
+      monotonic += adb::AdbLink::kTickPeriodMs;
+      program.Handle(events::AdbTick{monotonic});
+      adb->Serve(program);
+    }
+  }
+  // The poll the link has open, answered up to its close: `dump` is in.
+  adb::ConnectionId PollAnsweredButOpen(const std::string& dump) {
+    for (int i = 0; i < 50 && adb->open.size() < 2; ++i)
+      program.Handle(events::AdbTick{monotonic += adb::AdbLink::kTickPeriodMs});
+    const adb::ConnectionId id = std::prev(adb->open.end())->first;
+    program.Handle(events::AdbConnected{id});
+    program.Handle(events::AdbBytes{id, "OKAY"});
+    EXPECT_NE(adb->open[id].find("dumpsys"), std::string::npos);
+    bytes = "OKAY" + dump;
+    program.Handle(events::AdbBytes{id, bytes});
+    return id;
+  }
+
+  std::unique_ptr<test::FakeAdbServer> adb;
+  std::int64_t monotonic = 0;
+  std::string bytes;  // what an AdbBytes event carries
 };
 
 struct Case {
@@ -135,6 +172,43 @@ const Case kCases[] = {
      "ShowMessage"},
     // Due for an import that has ended: nothing to show.
     {"ImportProgressDue", kNothing, [](Door&) { return events::ImportProgressDue{7}; }, 0, ""},
+    // With a link, each with work to do.
+    {"AdbConnectedAsksForTheDevices", [](Door& d) { d.UseAdb(""); },
+     [](Door& d) {
+       // The server went and came back: the link follows its list anew.
+       d.adb->Stop(d.program);
+       d.adb->listening = true;
+       d.program.Handle(events::AdbTick{d.monotonic += 5000});
+       return events::AdbConnected{d.adb->open.begin()->first};
+     },
+     0, ""},
+    {"AdbBytesListAPhone", [](Door& d) { d.UseAdb(""); },
+     [](Door& d) {
+       d.bytes = adb::EncodeHostRequest("s1\tdevice\n");
+       return events::AdbBytes{*d.adb->track, d.bytes};
+     },
+     0, "ShowMessage"},
+    {"AdbClosedEndsACall",
+     [](Door& d) {
+       d.UseAdb("s1\tdevice\n", {{test::RegistryDump(2, 1)}});
+       d.Dial();
+       d.RunAdb(1000);
+     },
+     [](Door& d) { return events::AdbClosed{d.PollAnsweredButOpen(test::RegistryDump(0, 7))}; }, 1,
+     "SetStatusText"},
+    {"AdbTickPassesOverADialNeverTaken",
+     [](Door& d) {
+       const std::vector<std::string> idle{test::RegistryDump(0, 0)};
+       d.UseAdb("s1\tdevice\n", {idle, idle});
+       // Lost once: owed again. The phone answers the dial a tick after it.
+       d.Dial();
+       d.RunAdb(15000 + adb::AdbLink::kTickPeriodMs);
+       EXPECT_EQ(d.front.diagnostics.size(), 1u);
+       d.Dial();
+       d.RunAdb(15000);
+     },
+     [](Door& d) { return events::AdbTick{d.monotonic + adb::AdbLink::kTickPeriodMs}; }, 1,
+     "CellChanged"},
 };
 
 class EventDoorTest : public testing::TestWithParam<Case> {};

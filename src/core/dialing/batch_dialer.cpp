@@ -49,6 +49,15 @@ void BatchDialer::RedialLatest() {
   if (batchStarted_) dialOwed_ = true;
 }
 
+bool BatchDialer::PassOverLatest(NumberList& list, std::string_view status) {
+  if (ticking_ || DialOwed()) return false;
+  if (list.CellText(rowCursor_, StatusColumn) != texts::kRowDoNotCall)
+    list.SetCellText(rowCursor_, StatusColumn, status);
+  ++rowCursor_;
+  dialOwed_ = true;
+  return true;
+}
+
 bool BatchDialer::StartFrom(int row, long long callEnds, NumberList& list) {
   const int rows = list.RowCount();
   if (row < 0 || row >= rows) return false;

@@ -14,6 +14,8 @@ namespace dialer {
 class BatchDialer {
  public:
   // Hands one number to the phone; false when no connected phone took it.
+  // While it runs, RowCursor() is the row of that number, and stays so when
+  // it fails.
   using Sender = std::function<bool(std::string_view number)>;
 
   // What one tick did, for the support log.
@@ -36,6 +38,10 @@ class BatchDialer {
   // The latest dial never reached the phone: its row is dialled again on a
   // later tick, as if its send had failed.
   void RedialLatest();
+  // The latest dial is given up without a call: its row gets `status` in
+  // 状态 (免打扰 stays) and the next one is owed. False when no dial waits
+  // for its call.
+  bool PassOverLatest(NumberList& list, std::string_view status);
 
   // Makes `row`, or the first row with a number after it, the next one
   // dialled; the next tick dials it. The call the batch waited for, if any,

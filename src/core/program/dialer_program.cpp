@@ -224,16 +224,27 @@ void DialerProgram::OnTick() {
     }
   }
   const DialKind kind = OwedDialKind();
-  const BatchDialer::TickResult result =
-      dialer_.Tick(tracker_.CallEnds(), list_, [this, kind](std::string_view number) {
-        if (!SendDial(number)) return false;
-        latestDial_.client = phoneClient_;
-        latestDial_.answered = false;
-        resendOwed_ = false;
-        pacer_->OnDialSent(kind);
-        RecordDailyCount();
-        return true;
-      });
+  bool undialable = false;
+  const BatchDialer::Sender send = [this, kind, &undialable](std::string_view number) {
+    if (PhoneCannotDial(phoneClient_, number)) {
+      undialable = true;
+      return false;
+    }
+    if (!SendDial(number)) return false;
+    latestDial_.client = phoneClient_;
+    latestDial_.answered = false;
+    resendOwed_ = false;
+    pacer_->OnDialSent(kind);
+    RecordDailyCount();
+    return true;
+  };
+  BatchDialer::TickResult result = dialer_.Tick(tracker_.CallEnds(), list_, send);
+  // Each pass marks one more row, so this ends at the list's end at the latest.
+  while (undialable) {
+    undialable = false;
+    PassOverUndialable(dialer_.RowCursor(), phoneClient_);
+    result = dialer_.Tick(tracker_.CallEnds(), list_, send);
+  }
   if (result.dialledRow >= 0) NoteDial(result.dialledRow);
   RecordPlace();
   if (result.passedFrom >= 0)

@@ -229,7 +229,15 @@ class DialerProgram {
   void OnAdbCallOver(std::string_view serial);
   // The dial never became a call on that phone: it goes back to the batch.
   void OnAdbDialLost(std::string_view serial, std::string_view why);
+  // The dial went out but its call never went off-hook: sent once more, and
+  // passed over the second time.
+  void OnAdbDialNotTaken(std::string_view serial);
   bool IsAdbPhone(std::string_view client) const;
+  // The phone cannot be given this number at all (an adb phone and a number
+  // without a digit to put in its tel: URI).
+  bool PhoneCannotDial(std::string_view client, std::string_view number) const;
+  // Such a number's row, refused as the batch reached it: 号码有误.
+  void PassOverUndialable(int row, std::string_view client);
 
   // Several phones on one list: each phone's own connection, reports,
   // pacing and claim (dialer_program_team.cpp).
@@ -441,6 +449,9 @@ class DialerProgram {
   // The link's events not handled yet: a box one of them opens lets later
   // ones in, and they must still come in the order the link told them.
   std::deque<adb::LinkEvent> adbEvents_;
+  // The row whose dial an adb phone took without a call once already; -1:
+  // none since its last call went off-hook.
+  int adbNotTakenRow_ = -1;
   // Serials of the adb phones connected now.
   std::vector<Text> adbPhones_;
   // Pacing: one pacer for the one phone the batch dials through.

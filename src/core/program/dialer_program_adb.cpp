@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/adb/phone_commands.h"
 #include "core/program/dialer_program.h"
 #include "core/text/fixed_texts.h"
 
@@ -22,6 +23,18 @@ void DialerProgram::SetHangUpAfterSeconds(int seconds) {
 
 bool DialerProgram::IsAdbPhone(std::string_view client) const {
   return std::find(adbPhones_.begin(), adbPhones_.end(), client) != adbPhones_.end();
+}
+
+bool DialerProgram::PhoneCannotDial(std::string_view client, std::string_view number) const {
+  return IsAdbPhone(client) && adb::TelUriNumber(number).empty();
+}
+
+void DialerProgram::PassOverUndialable(int row, std::string_view client) {
+  // Not the phone's fault and no better on the next tick: the row is passed
+  // over for good, as a number a spreadsheet rounded is.
+  list_.SetCellText(row, StatusColumn, texts::kRowBadNumber);
+  frontEnd_.Diagnostic(u8"row " + Utf8Of(std::to_string(row)) + u8" passed over: " +
+                       Utf8Of(client) + u8" has nothing of its number to dial");
 }
 
 void DialerProgram::OnAdbConnected(std::uint64_t id) {
@@ -81,6 +94,8 @@ void DialerProgram::OnAdbEvent(const adb::LinkEvent& event) {
       return;
     }
     case Kind::Report:
+      // A call off-hook: the phone places this dial's calls after all.
+      if (latestDial_.client == serial) adbNotTakenRow_ = -1;
       ApplyReports(serial, {event.code}, tracker_.CallEnds());
       return;
     case Kind::CallOverNeverActive:
@@ -90,7 +105,7 @@ void DialerProgram::OnAdbEvent(const adb::LinkEvent& event) {
       OnAdbDialLost(serial, "refused");
       return;
     case Kind::DialNotTaken:
-      OnAdbDialLost(serial, "never went off-hook");
+      OnAdbDialNotTaken(serial);
       return;
     case Kind::Diagnostic:
       frontEnd_.Diagnostic(u8"adb " + Utf8Of(serial) + u8": " + Utf8Of(event.text));
@@ -145,6 +160,32 @@ void DialerProgram::OnAdbDialLost(std::string_view serial, std::string_view why)
   RecordPlace();
   frontEnd_.Diagnostic(u8"dial to row " + Utf8Of(std::to_string(dialer_.RowCursor())) +
                        u8" owed again: " + Utf8Of(serial) + u8" " + Utf8Of(why));
+}
+
+void DialerProgram::OnAdbDialNotTaken(std::string_view serial) {
+  if (teamMode_) {
+    OnAdbDialLost(serial, "never went off-hook");
+    return;
+  }
+  if (latestDial_.client != serial || latestDial_.answered) return;
+  const int row = dialer_.RowCursor();
+  // The first loss may be the command's: an `am` that never answered may
+  // never have started the call. A phone that took the same dial twice
+  // without going off-hook will not call this number (no SIM, a number its
+  // dialler rejects, a code it answers with a dialog): re-sending it forever
+  // would hold the whole list on one row.
+  if (adbNotTakenRow_ != row) {
+    adbNotTakenRow_ = row;
+    OnAdbDialLost(serial, "never went off-hook");
+    return;
+  }
+  adbNotTakenRow_ = -1;
+  latestDial_.answered = true;
+  if (!dialer_.PassOverLatest(list_, texts::kRowNotPlaced)) return;
+  RecordPlace();
+  ShowDialingText();
+  frontEnd_.Diagnostic(u8"row " + Utf8Of(std::to_string(row)) + u8" passed over: " +
+                       Utf8Of(serial) + u8" took its dial twice and never went off-hook");
 }
 
 }  // namespace dialer

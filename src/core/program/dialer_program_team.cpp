@@ -181,9 +181,12 @@ bool DialerProgram::TeamTurn(TeamPhone& phone) {
   journal_->RecordClaim(claim.row, phone.id);
   RecordPlace();
   journal_->Commit();
-  if (!TeamSend(phone, rows_.CellText(claim.row, NumberColumn))) {
+  const Text number = rows_.CellText(claim.row, NumberColumn);
+  if (!TeamSend(phone, number)) {
     journal_->RecordClaimOver(claim.row);
     team_.GiveBack(claim.row, claim.resent);
+    // Given back marked, it is claimed no more.
+    if (PhoneCannotDial(phone.client, number)) PassOverUndialable(claim.row, phone.client);
     return true;
   }
   team_.Dialled(claim.row, list_);

@@ -63,6 +63,8 @@ inline constexpr std::string_view kHeaderName = "\xD0\xD5\xC3\xFB";
 inline constexpr std::string_view kHeaderRemark = "\xB1\xB8\xD7\xA2";
 // "号码有误"
 inline constexpr std::string_view kRowBadNumber = "\xBA\xC5\xC2\xEB\xD3\xD0\xCE\xF3";
+// "未拨出"
+inline constexpr std::string_view kRowNotPlaced = "\xCE\xB4\xB2\xA6\xB3\xF6";
 // "正在拨打："
 inline constexpr std::string_view kDialingNow = "\xD5\xFD\xD4\xDA\xB2\xA6\xB4\xF2\xA3\xBA";
 // "正在导入 "
