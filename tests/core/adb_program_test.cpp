@@ -163,16 +163,25 @@ TEST(AdbProgram, ADialNeverTakenOffHookIsSentTwiceThenPassedOver) {
        {"111", "111", "222", "333"},
        "xxx"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    AdbRig rig;
-    rig.server.phones["s1"].plans = {c.plans.begin(), c.plans.end()};
-    rig.server.devices = "s1\tdevice\n";
-    RunScript(rig, {Import("111\r\n222\r\n333\r\n"), Start()});
-    rig.Run(120000);
-    EXPECT_EQ(AdbDials(rig, "s1"), c.dials);
-    RunScript(rig, {ExpectMarks(c.marks), ExpectLabels("...")});
-    EXPECT_EQ(rig.program.RowCursor(), 3);
+  for (const bool severalPhones : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (severalPhones ? ", several phones" : ""));
+      AdbRig rig;
+      if (severalPhones) {
+        std::ofstream(rig.dir.Path() / std::filesystem::path(u8"设置.ini"), std::ios::binary)
+            << "[拨号]\r\n多部手机同时拨号=是\r\n";
+        rig.program.Handle(events::WindowCreated{});
+      }
+      rig.server.phones["s1"].plans = {c.plans.begin(), c.plans.end()};
+      rig.server.devices = "s1\tdevice\n";
+      RunScript(rig, {Import("111\r\n222\r\n333\r\n"), Start()});
+      rig.Run(120000);
+      EXPECT_EQ(AdbDials(rig, "s1"), c.dials);
+      RunScript(rig, {ExpectMarks(c.marks), ExpectLabels("...")});
+      if (!severalPhones) {
+        EXPECT_EQ(rig.program.RowCursor(), 3);
+      }
+    }
   }
 }
 

@@ -52,9 +52,13 @@ void TeamDialer::Finish(int row, NumberList& list) {
 }
 
 void TeamDialer::Interrupt(int row, NumberList& list) {
+  Abandon(row, list, texts::kRowInterrupted);
+}
+
+void TeamDialer::Abandon(int row, NumberList& list, std::string_view status) {
   held_.erase(row);
   if (list.CellText(row, StatusColumn) == texts::kRowDoNotCall) return;
-  list.SetCellText(row, StatusColumn, texts::kRowInterrupted);
+  list.SetCellText(row, StatusColumn, status);
 }
 
 void TeamDialer::GiveBack(int row, bool resent) {

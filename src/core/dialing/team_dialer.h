@@ -33,6 +33,9 @@ class TeamDialer {
   // The row's phone dropped after its call was seen off-hook: "中断", and it
   // is not dialled again unless the user asks.
   void Interrupt(int row, NumberList& list);
+  // The row is left with this 状态 (免打扰 kept), dialled again only when
+  // the user asks: a number the phone would not call.
+  void Abandon(int row, NumberList& list, std::string_view status);
   // The row goes back, to be claimed before any later row. `resent`: its dial
   // went out and may have reached the phone.
   void GiveBack(int row, bool resent);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -475,6 +476,8 @@ class DialerProgram {
   int latestTeamRow_ = -1;
   // Phones' counts from an earlier session's journal, taken when they connect.
   std::vector<std::pair<Text, DailyCount>> earlierPhoneCounts_;
+  // Rows an adb phone of the team took once without going off-hook.
+  std::set<int> teamNotTaken_;
   bool phoneListOpened_ = false;
   std::vector<TextList> phoneListShown_;
 };

@@ -164,7 +164,22 @@ void DialerProgram::OnAdbDialLost(std::string_view serial, std::string_view why)
 
 void DialerProgram::OnAdbDialNotTaken(std::string_view serial) {
   if (teamMode_) {
-    OnAdbDialLost(serial, "never went off-hook");
+    TeamPhone* phone = TeamPhoneOf(serial);
+    if (phone == nullptr || phone->row < 0 || phone->offHook) return;
+    const int row = phone->row;
+    // As with one phone: sent again once, then passed over.
+    if (teamNotTaken_.insert(row).second) {
+      ReleaseTeamRow(*phone, "never went off-hook");
+      return;
+    }
+    teamNotTaken_.erase(row);
+    phone->row = -1;
+    journal_->RecordClaimOver(row);
+    team_.Abandon(row, list_, texts::kRowNotPlaced);
+    RecordPlace();
+    ShowDialingText();
+    frontEnd_.Diagnostic(u8"row " + Utf8Of(std::to_string(row)) + u8" passed over: " +
+                         Utf8Of(serial) + u8" took its dial twice and never went off-hook");
     return;
   }
   if (latestDial_.client != serial || latestDial_.answered) return;
