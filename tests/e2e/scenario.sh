@@ -39,9 +39,9 @@ scenario_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The program's batch ticks this often in a walk (its own period is a second):
 # the drivers pass it on as BATCH_DIALER_TICK_MS.
 export BATCH_DIALER_TICK_MS=200
-# The pauses after calls are drawn from this seed: the same each run, not all
-# alike.
-export BATCH_DIALER_PACING_SEED=1
+# The pauses after calls are drawn from this seed: the same each run, and of
+# 2-5 s it draws 5, 3, 4 and 2 (a seed may draw them all alike).
+export BATCH_DIALER_PACING_SEED=4
 phone_pid=""
 program_pid=""
 main=""
