@@ -14,10 +14,10 @@ settings_file_says() {
   return 1
 }
 
-# Five numbers for the pacing walks.
+# Five customers for the pacing walk, a GBK CSV as Chinese Excel saves it.
 step_pacing_files() {
-  printf '13500000001\r\n13500000002\r\n13500000003\r\n13500000004\r\n13500000005\r\n' \
-    >"$work/pace.txt"
+  printf '姓名,电话,备注\r\n王五,13500000001,老客户\r\n赵六,13500000002,\r\n张三,13500000003,\r\n李四,13500000004,回访\r\n陈七,13500000005,\r\n' |
+    iconv -f UTF-8 -t GBK >"$work/pace.csv"
 }
 
 # As phone_connects, and each line of phone-sim's log is also written, with
@@ -64,6 +64,10 @@ step_pacing_dialog() {
     [ "$value" = - ] || xdotool type --delay 5 "$value"
     xdotool key Tab
   done
+  if [ -n "$screenshot" ]; then
+    import -window "$dialog" "${screenshot%.png}-dialog.png"
+    echo "screenshot: ${screenshot%.png}-dialog.png"
+  fi
   xdotool key Return
   wait_for 10 no_dialog || fail "the dialog stayed open after 确定 (a box: $(drv_box_text 信息： || true))"
   drv_activate_main
@@ -147,12 +151,13 @@ step_gaps_within() {
 
 # --- tables --------------------------------------------------------------
 
-# The pause set to 2-5 s in the dialog; five calls, the label counting the
-# pause down (the screenshot), the gaps random within their bounds.
+# The pause set to 2-5 s in the dialog; five calls of a dropped CSV, the
+# label counting the pause down (the screenshot), the gaps random within
+# their bounds.
 readonly pacing_pause="start
 pacing_files
 phone_connects_timed 5
-drop 5 pace.txt
+drop_table 5 pace.csv 导入 5 行：号码取自「电话」列，姓名取自「姓名」列，备注取自「备注」列
 pacing_dialog 2 5 - 0
 start_batch_until_call 13500000001
 label_reads 等待 [1-5] 秒

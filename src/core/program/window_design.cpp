@@ -149,7 +149,7 @@ constexpr DialogFieldDesign kPacingFields[] = {
      "工作时段",
      texts::kSettingWorkingHours,
      {12, 78, 100, 20},
-     {120, 76, 200, 24},
+     {120, 76, 276, 24},
      3},
     {SettingField::DailyCap,
      "每天最多拨打",
@@ -166,17 +166,17 @@ constexpr DialogFieldDesign kPacingFields[] = {
 };
 
 constexpr DialogHintDesign kPacingHints[] = {
-    {texts::kWorkingHoursHint, {120, 102, 200, 20}},
+    {texts::kWorkingHoursHint, {120, 102, 276, 20}},
     {texts::kDailyCapHint, {208, 134, 112, 20}},
 };
 
 constexpr DialogButtonDesign kPacingButtons[] = {
-    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {150, 204, 80, 28}, 6},
-    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {240, 204, 80, 28}, 7},
+    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {226, 204, 80, 28}, 6},
+    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {316, 204, 80, 28}, 7},
 };
 
 constexpr SettingsDialogDesign kPacingDialog = {
-    "拨号设置", texts::kPacingDialogCaption, 348, 280, kPacingFields, kPacingHints, kPacingButtons,
+    "拨号设置", texts::kPacingDialogCaption, 412, 280, kPacingFields, kPacingHints, kPacingButtons,
     "拨号设置", texts::kMenuPacingCaption,
 };
 
