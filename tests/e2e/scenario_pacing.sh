@@ -40,24 +40,37 @@ step_phone_connects_timed() {
 # Tab order, 最短等待秒数, 最长等待秒数, 工作时段 and 每天最多拨打 ("-" for
 # empty), then Enter for 确定. The dialog goes and 设置.ini holds them.
 step_pacing_dialog() {
+  local want=("最短等待秒数=$1" "最长等待秒数=$2" "工作时段=${3#-}" "每天最多拨打=$4")
+  # Under load wine may lose a key of the menu's or the dialog's, as it
+  # loses clicks: once more, and then it must hold.
+  if ! fill_pacing_dialog "$@" || ! settings_say "${want[@]}"; then
+    echo "  (设置.ini does not hold the fields typed: the dialog once more)"
+    fill_pacing_dialog "$@" || fail "no dialog 拨号设置 after choosing 拨号设置..."
+    settings_say "${want[@]}" ||
+      fail "设置.ini does not say ${want[*]}: $(cat "$work/${settings_files[0]}" "$work/${settings_files[1]}" 2>/dev/null)"
+  fi
+}
+settings_say() {
+  local line
+  for line in "$@"; do settings_file_says "$line" || return 1; done
+}
+fill_pacing_dialog() {
   local point status=0
   point=$(drv_row_point 0) || status=$?
   [ $status = 0 ] || fail "rows on screen are not seen: 拨号设置... needs them"
-  # The dialog opens as the menu closes: it is the program's other window
-  # once the menu's has gone.
-  local attempt menu=""
+  # As choose_from_menu_at, but the menu gives way to the dialog.
+  local attempt
   for attempt in 1 2 3; do
     xdotool mousemove "${point% *}" "${point#* }" click 3
-    wait_for 3 has_dialog && { menu=$(drv_dialog_window); break; }
+    wait_for 3 has_dialog && break
     [ $attempt -lt 3 ] || fail "no popup menu after a right press on row 0"
   done
   xdotool key Down Down Down Down Down Down Down Return
-  wait_for 20 other_than "$menu" || fail "no dialog after 拨号设置..."
-  local dialog
-  dialog=$(drv_dialog_window)
+  wait_for 10 has_box 拨号设置 || return 1
+  local dialog value
+  dialog=$(drv_box_window 拨号设置)
   xdotool windowfocus --sync "$dialog"
   sleep 0.3
-  local value
   # The first field has the focus as the dialog opens.
   for value in "$@"; do
     xdotool key End shift+Home BackSpace
@@ -69,18 +82,8 @@ step_pacing_dialog() {
     echo "screenshot: ${screenshot%.png}-dialog.png"
   fi
   xdotool key Return
-  wait_for 10 no_dialog || fail "the dialog stayed open after 确定 (a box: $(drv_box_text 信息： || true))"
+  wait_for 10 no_box 拨号设置 || fail "the dialog stayed open after 确定 (a box: $(drv_box_text 信息： || true))"
   drv_activate_main
-  local want=("最短等待秒数=$1" "最长等待秒数=$2" "工作时段=${3#-}" "每天最多拨打=$4")
-  for value in "${want[@]}"; do
-    settings_file_says "$value" || fail "设置.ini does not say $value: $(cat "$work/${settings_files[0]}" "$work/${settings_files[1]}" 2>/dev/null)"
-  done
-}
-
-other_than() {
-  local window
-  window=$(drv_dialog_window)
-  [ -n "$window" ] && [ "$window" != "$1" ]
 }
 
 # 设置.ini written before the program starts: working hours of one hour
