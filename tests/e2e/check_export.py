@@ -7,7 +7,7 @@ two were called and ended, the rest may or may not have been dialled)
 number, 状态, 标注 and count of dials; "_" stands for a space, an empty text
 or 0 dials for an empty cell)
        check_export.py --names FILE NUMBER|NAME|REMARK... (each row's number and
-its 姓名 and 备注, the last two columns; an empty text for an empty cell)
+its 姓名 and 备注; an empty text for an empty cell)
 """
 import csv
 import io
@@ -54,7 +54,7 @@ def check_names(path, expected):
         problems.append(f"{len(rows) - 1} rows, not {len(expected)}")
     for i, (row, words) in enumerate(zip(rows[1:], expected), start=1):
         want = [w or None for w in words.split("|")]
-        got = [row[1], row[-2], row[-1]]
+        got = [row[1], row[HEADER.index("姓名")], row[HEADER.index("备注")]]
         if got != want:
             problems.append(f"row {i} reads {got}, not {want}")
     for problem in problems:

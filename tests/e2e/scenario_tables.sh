@@ -68,7 +68,7 @@ step_drop_table() {
   step_rows "$rows"
 }
 
-# The .xlsx written by 导出结果 has 姓名 and 备注 as its last two columns:
+# The .xlsx written by 导出结果 has each row's 姓名 and 备注:
 # "number|name|remark" words, one a row.
 step_export_names_to() {
   local file=$1
