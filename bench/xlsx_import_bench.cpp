@@ -13,7 +13,9 @@
 #include <string>
 
 #include "common/platform_calls.h"
+#include "common/platform_gbk_encoder.h"
 #include "common/process_status.h"
+#include "core/import/table_read.h"
 #include "store/utf8_path.h"
 #include "store/xlsx_list_reader.h"
 #include "store/zip_parts.h"
@@ -83,13 +85,24 @@ void Read(const std::filesystem::path& path) {
              {});
   const double inflate = SecondsSince(inflateStart);
   const double inflateCpu = static_cast<double>(std::clock() - inflateCpuStart) / CLOCKS_PER_SEC;
+
+  // The whole import as the program's worker does it: columns chosen, texts
+  // to GBK (the system's converter here, not the program's), list rows made.
+  const auto importStart = Clock::now();
+  const std::clock_t importCpuStart = std::clock();
+  dialer::XlsxListReader reader;
+  const dialer::TableRead imported =
+      dialer::ReadTable(path, reader, dialer::test::OpenForReading, dialer::test::EncodeGbk,
+                        std::make_shared<dialer::ImportProgress>(), {});
+  const double import = SecondsSince(importStart);
+  const double importCpu = static_cast<double>(std::clock() - importCpuStart) / CLOCKS_PER_SEC;
   std::printf(
       "%s: failure %d (%s), %zu rows, %zu cell bytes: read %.2f s (CPU %.2f s); "
       "inflating the sheet and strings alone (%zu bytes) %.2f s (CPU %.2f s); "
-      "peak RSS %ld KiB\n",
+      "imported into %d list rows %.2f s (CPU %.2f s); peak RSS %ld KiB\n",
       dialer::store::Utf8Path(path).c_str(), static_cast<int>(outcome.failure),
       outcome.detail.c_str(), sink.rows, sink.bytes, read, readCpu, inflated, inflate, inflateCpu,
-      StatusKiB("VmHWM"));
+      imported.rows.rows, import, importCpu, StatusKiB("VmHWM"));
 }
 
 }  // namespace

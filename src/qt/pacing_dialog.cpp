@@ -1,10 +1,12 @@
 #include "qt/pacing_dialog.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "core/program/window_design.h"
@@ -30,19 +32,32 @@ std::optional<std::vector<FieldText>> RunPacingDialog(QWidget* parent,
   dialog.setFixedSize(design.outerWidth, design.outerHeight);
 
   std::vector<std::pair<int, QWidget*>> tabOrder;
-  std::vector<std::pair<SettingField, QLineEdit*>> edits;
+  // Each field's text as the core reads it: what an edit box holds, or 1 / 0
+  // for a check box.
+  std::vector<std::pair<SettingField, std::function<Text()>>> edits;
   for (const DialogFieldDesign& field : design.fields) {
     auto* label = new QLabel(GbkToQString(field.caption), &dialog);
     label->setTextFormat(Qt::PlainText);
     Place(label, field.labelRect);
-    auto* edit = new QLineEdit(&dialog);
-    edit->setObjectName(QString::fromUtf8(field.name));
-    Place(edit, field.editRect);
-    label->setBuddy(edit);
+    Text givenText;
     for (const FieldText& given : fields)
-      if (given.field == field.field) edit->setText(GbkToQString(given.text));
-    edits.emplace_back(field.field, edit);
-    tabOrder.emplace_back(field.tabOrder, edit);
+      if (given.field == field.field) givenText = given.text;
+    QWidget* control = nullptr;
+    if (KeyOf(field.field).kind == FieldKind::Check) {
+      auto* box = new QCheckBox(&dialog);
+      box->setChecked(givenText == "1");
+      edits.emplace_back(field.field, [box] { return Text(box->isChecked() ? "1" : "0"); });
+      control = box;
+    } else {
+      auto* edit = new QLineEdit(&dialog);
+      edit->setText(GbkToQString(givenText));
+      edits.emplace_back(field.field, [edit] { return QStringToGbk(edit->text()); });
+      control = edit;
+    }
+    control->setObjectName(QString::fromUtf8(field.name));
+    Place(control, field.editRect);
+    label->setBuddy(control);
+    tabOrder.emplace_back(field.tabOrder, control);
   }
   for (const DialogHintDesign& hint : design.hints) {
     auto* label = new QLabel(GbkToQString(hint.caption), &dialog);
@@ -66,7 +81,7 @@ std::optional<std::vector<FieldText>> RunPacingDialog(QWidget* parent,
     push->setDefault(true);
     QObject::connect(push, &QPushButton::clicked, &dialog, [&dialog, &edits, &accept, &result] {
       std::vector<FieldText> typed;
-      for (const auto& [field, edit] : edits) typed.push_back({field, QStringToGbk(edit->text())});
+      for (const auto& [field, text] : edits) typed.push_back({field, text()});
       // A refused field leaves the dialog open as it is, for the user to mend.
       if (!accept(typed)) return;
       result = std::move(typed);

@@ -58,6 +58,10 @@ MessageResult QtFrontEnd::ShowMessage(std::string_view text, MessageButtons butt
 
 bool QtFrontEnd::ChangeOpenMessage(std::string_view text) { return boxes_.ChangeInnermost(text); }
 
+void QtFrontEnd::OpenPhoneList() { phoneList_.Open(window_); }
+
+void QtFrontEnd::ShowPhoneList(const std::vector<TextList>& rows) { phoneList_.Show(rows); }
+
 std::optional<std::vector<FieldText>> QtFrontEnd::AskPacingSettings(
     const std::vector<FieldText>& fields, const AcceptFields& accept) {
   if (seams_.pacingDialog) return seams_.pacingDialog(window_, fields, accept);
@@ -154,7 +158,10 @@ Text QtFrontEnd::Utf16ToGbk(std::u16string_view units) { return dialer::Utf16ToG
 
 std::u16string QtFrontEnd::GbkPairsToUtf16(std::string_view pairs) { return DecodeGbkPairs(pairs); }
 
-WorkerConversions QtFrontEnd::ConversionsForWorkers() { return {DecodeGbkPairs, LocalTimeAt}; }
+WorkerConversions QtFrontEnd::ConversionsForWorkers() {
+  return {DecodeGbkPairs, LocalTimeAt,
+          [](std::u16string_view units) { return dialer::Utf16ToGbk(units); }};
+}
 
 FileHandle QtFrontEnd::OpenForReading(const std::filesystem::path& path) {
   return FileHandle(std::fopen(path.c_str(), "rb"));

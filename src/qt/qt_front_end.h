@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/program/front_end.h"
+#include "qt/phone_list_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,8 @@ class QtFrontEnd final : public FrontEnd {
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override;
   std::optional<std::vector<FieldText>> AskPacingSettings(const std::vector<FieldText>& fields,
                                                           const AcceptFields& accept) override;
+  void OpenPhoneList() override;
+  void ShowPhoneList(const std::vector<TextList>& rows) override;
   void SetDialingText(std::string_view text) override;
   void SetStatusText(std::string_view text) override;
   void SetAddressText(std::string_view text) override;
@@ -98,6 +101,7 @@ class QtFrontEnd final : public FrontEnd {
   QPointer<QTimer> timer_;
   QPointer<NumberListModel> model_;
   QPointer<PhoneLinkServer> server_;
+  PhoneListWindow phoneList_;
   // Lives on the event thread as long as the front end: tasks from other
   // threads are queued to it.
   QObject taskTarget_;

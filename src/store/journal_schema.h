@@ -55,6 +55,13 @@ inline constexpr const char* kCreateDailyCount =
     "CREATE TABLE IF NOT EXISTS daily_count(id INTEGER PRIMARY KEY CHECK(id = 0),"
     " day INTEGER NOT NULL, dials INTEGER NOT NULL);";
 
+// What several phones on one list keep: the rows claimed and each phone's
+// day count. Tables of their own made where missing, like the day's count.
+inline constexpr const char* kCreateTeamTables =
+    "CREATE TABLE IF NOT EXISTS claims(row INTEGER PRIMARY KEY, phone BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS phone_counts(phone BLOB PRIMARY KEY, day INTEGER NOT NULL,"
+    " dials INTEGER NOT NULL);";
+
 // SQLite takes file names in UTF-8 on every platform.
 using store::Utf8Path;
 

@@ -43,6 +43,9 @@ class SqliteSessionJournal final : public SessionJournal {
   void RecordTimes(int row, const CallTimes& times) override;
   void RecordPlace(const BatchPlace& place) override;
   void RecordDailyCount(const DailyCount& count) override;
+  void RecordClaim(int row, std::string_view phone) override;
+  void RecordClaimOver(int row) override;
+  void RecordPhoneCount(std::string_view phone, const DailyCount& count) override;
   void Commit() override;
 
   // False once a write failed: nothing more is attempted.
@@ -67,6 +70,9 @@ class SqliteSessionJournal final : public SessionJournal {
   sqlite3_stmt* times_ = nullptr;
   sqlite3_stmt* place_ = nullptr;
   sqlite3_stmt* dailyCount_ = nullptr;
+  sqlite3_stmt* claim_ = nullptr;
+  sqlite3_stmt* claimOver_ = nullptr;
+  sqlite3_stmt* phoneCount_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   // A transaction is open: records since the last commit.

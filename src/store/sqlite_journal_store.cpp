@@ -250,6 +250,31 @@ std::optional<JournalContents> SqliteJournalStore::Read(sqlite3* db, const fs::p
           contents.dailyCount = DailyCount{sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
           return true;
         }));
+  // Journals from before several phones dialled one list have no team tables.
+  bool team = false;
+  ok = ok && ForEachRow(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'claims'",
+                        [&team](sqlite3_stmt*) {
+                          team = true;
+                          return true;
+                        });
+  const auto blob = [](sqlite3_stmt* row, int column) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
+    return Text(bytes != nullptr ? bytes : "",
+                static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+  };
+  ok = ok && (!team || ForEachRow(db, "SELECT row, phone FROM claims ORDER BY row",
+                                  [&contents, &blob](sqlite3_stmt* row) {
+                                    contents.claims.emplace_back(sqlite3_column_int(row, 0),
+                                                                 blob(row, 1));
+                                    return true;
+                                  }));
+  ok = ok && (!team || ForEachRow(db, "SELECT phone, day, dials FROM phone_counts",
+                                  [&contents, &blob](sqlite3_stmt* row) {
+                                    contents.phoneCounts.emplace_back(
+                                        blob(row, 0), DailyCount{sqlite3_column_int(row, 1),
+                                                                 sqlite3_column_int(row, 2)});
+                                    return true;
+                                  }));
   if (ok) return contents;
   if (why.empty()) why = "cannot be read: " + Error(db);
   return std::nullopt;

@@ -47,10 +47,16 @@ SqliteSessionJournal::SqliteSessionJournal(sqlite3* db, std::filesystem::path pa
   // A journal carried on from before the count was kept lacks its table.
   if (sqlite3_exec(db_, journal_schema::kCreateDailyCount, nullptr, nullptr, nullptr) == SQLITE_OK)
     dailyCount_ = Prepare(db_, "INSERT OR REPLACE INTO daily_count VALUES(0, ?, ?)");
+  if (sqlite3_exec(db_, journal_schema::kCreateTeamTables, nullptr, nullptr, nullptr) ==
+      SQLITE_OK) {
+    claim_ = Prepare(db_, "INSERT OR REPLACE INTO claims VALUES(?, ?)");
+    claimOver_ = Prepare(db_, "DELETE FROM claims WHERE row = ?");
+    phoneCount_ = Prepare(db_, "INSERT OR REPLACE INTO phone_counts VALUES(?, ?, ?)");
+  }
   begin_ = Prepare(db_, "BEGIN");
   commit_ = Prepare(db_, "COMMIT");
-  if (!import_ || !tableTexts_ || !cell_ || !times_ || !place_ || !dailyCount_ || !begin_ ||
-      !commit_)
+  if (!import_ || !tableTexts_ || !cell_ || !times_ || !place_ || !dailyCount_ || !claim_ ||
+      !claimOver_ || !phoneCount_ || !begin_ || !commit_)
     Fail("cannot prepare its statements");
   else {
     syncer_ = std::make_unique<LogSyncer>(journal_schema::Beside(path_, "-wal"), work, disk);
@@ -65,8 +71,8 @@ SqliteSessionJournal::~SqliteSessionJournal() {
   // An event's records that were not committed yet still count at a normal
   // end.
   Commit();
-  for (sqlite3_stmt* statement :
-       {import_, tableTexts_, cell_, times_, place_, dailyCount_, begin_, commit_})
+  for (sqlite3_stmt* statement : {import_, tableTexts_, cell_, times_, place_, dailyCount_, claim_,
+                                  claimOver_, phoneCount_, begin_, commit_})
     sqlite3_finalize(statement);
   // Closing the last connection checkpoints the log into the database.
   if (db_ != nullptr) sqlite3_close(db_);
@@ -82,8 +88,8 @@ void SqliteSessionJournal::Fail(std::string_view what) {
                              "; the program goes on without a journal";
     diagnostics_(std::u8string(line.begin(), line.end()));
   }
-  for (sqlite3_stmt** statement :
-       {&import_, &tableTexts_, &cell_, &times_, &place_, &dailyCount_, &begin_, &commit_}) {
+  for (sqlite3_stmt** statement : {&import_, &tableTexts_, &cell_, &times_, &place_, &dailyCount_,
+                                   &claim_, &claimOver_, &phoneCount_, &begin_, &commit_}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
@@ -189,6 +195,27 @@ void SqliteSessionJournal::RecordDailyCount(const DailyCount& count) {
   sqlite3_bind_int(dailyCount_, 1, count.day);
   sqlite3_bind_int(dailyCount_, 2, count.dials);
   Run(dailyCount_, "cannot keep the day's dial count");
+}
+
+void SqliteSessionJournal::RecordClaim(int row, std::string_view phone) {
+  if (db_ == nullptr) return;
+  sqlite3_bind_int(claim_, 1, row);
+  sqlite3_bind_blob64(claim_, 2, phone.data(), phone.size(), SQLITE_STATIC);
+  Run(claim_, "cannot keep a phone's claim");
+}
+
+void SqliteSessionJournal::RecordClaimOver(int row) {
+  if (db_ == nullptr) return;
+  sqlite3_bind_int(claimOver_, 1, row);
+  Run(claimOver_, "cannot end a phone's claim");
+}
+
+void SqliteSessionJournal::RecordPhoneCount(std::string_view phone, const DailyCount& count) {
+  if (db_ == nullptr) return;
+  sqlite3_bind_blob64(phoneCount_, 1, phone.data(), phone.size(), SQLITE_STATIC);
+  sqlite3_bind_int(phoneCount_, 2, count.day);
+  sqlite3_bind_int(phoneCount_, 3, count.dials);
+  Run(phoneCount_, "cannot keep a phone's dial count");
 }
 
 }  // namespace dialer

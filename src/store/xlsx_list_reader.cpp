@@ -360,10 +360,17 @@ class SheetPart final : public XmlPart {
   StringItem item_;
 };
 
+// `inflated` is told of each piece before it is parsed.
 PartFailure ReadPart(ZipParts& zip, XmlPart& part, const std::string& name,
-                     const std::stop_token& stop) {
+                     const std::stop_token& stop,
+                     const std::function<void(std::string_view)>& inflated = {}) {
   PartFailure read = zip.Read(
-      name, [&part](std::string_view bytes) { return part.Feed(bytes); }, stop);
+      name,
+      [&part, &inflated](std::string_view bytes) {
+        if (inflated) inflated(bytes);
+        return part.Feed(bytes);
+      },
+      stop);
   if (read.failure != TableError::kNone) return read;
   if (part.Ended()) return {};
   part.Finish();
@@ -529,7 +536,13 @@ TableFileOutcome XlsxListReader::Read(const std::filesystem::path& path, const F
     if (relationship == nullptr) continue;
     store::RowTaker taker(choose, sink);
     store::SheetPart part(relationship->part, limits_, strings.get(), taker);
-    if (PartFailure read = ReadPart(zip, part, relationship->part, stop);
+    const std::uint64_t total = zip.DeclaredSize(relationship->part);
+    std::uint64_t done = 0;
+    const auto told = [&sink, &done, total](std::string_view bytes) {
+      done += bytes.size();
+      if (total > 0) sink.Progress(std::min(done, total), total);
+    };
+    if (PartFailure read = ReadPart(zip, part, relationship->part, stop, told);
         read.failure != TableError::kNone)
       return failed(read);
     if (taker.Stopped()) return failed({TableError::kStopped, {}});

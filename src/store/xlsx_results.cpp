@@ -16,7 +16,8 @@ namespace {
 
 // Widths in characters, for the times "YYYY-MM-DD HH:MM:SS" and numbers of
 // up to twenty digits to read whole.
-constexpr double kColumnWidths[kResultColumnCount] = {8, 20, 10, 14, 20, 20, 20, 10, 10, 12, 30};
+constexpr double kColumnWidths[kResultColumnCount] = {8,  20, 10, 14, 20, 20,
+                                                      20, 10, 10, 12, 30, 16};
 
 // Excel refuses a cell of more characters than this.
 constexpr std::size_t kMaxCellCharacters = 32767;

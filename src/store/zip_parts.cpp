@@ -76,6 +76,14 @@ bool ZipParts::Has(const std::string& name) {
   return !tooManyEntries_ && unzLocateFile(zip_, name.c_str(), kIgnoreCase) == UNZ_OK;
 }
 
+std::uint64_t ZipParts::DeclaredSize(const std::string& name) {
+  unz_file_info64 info = {};
+  if (!Has(name) ||
+      unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return 0;
+  return info.uncompressed_size;
+}
+
 PartFailure ZipParts::Read(const std::string& name,
                            const std::function<bool(std::string_view)>& chunk,
                            const std::stop_token& stop) {

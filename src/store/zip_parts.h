@@ -32,6 +32,10 @@ class ZipParts {
   bool TooManyEntries() const { return tooManyEntries_; }
   // Part names are compared with case ignored, as the package format wants.
   bool Has(const std::string& name);
+  // The size the part's directory entry says it inflates to (0 when it is
+  // not there): what a reader's progress is told against, never trusted
+  // as a limit.
+  std::uint64_t DeclaredSize(const std::string& name);
   // Hands the part's bytes to `chunk` as they inflate; `chunk` returns false
   // to stop early (no failure then).
   PartFailure Read(const std::string& name, const std::function<bool(std::string_view)>& chunk,

@@ -65,13 +65,20 @@ void Build(HWND dialog, DialogState& state) {
     HWND control = nullptr;
     if (item.field != nullptr) {
       const auto index = static_cast<int>(item.field - design.fields.data());
-      std::wstring text;
-      for (const FieldText& given : state.fields)
-        if (given.field == item.field->field) text = GbkToWide(given.text);
-      control =
-          CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0,
-                          dialog, IdMenu(kFirstPacingFieldId + index), nullptr, nullptr);
+      Text given;
+      for (const FieldText& field : state.fields)
+        if (field.field == item.field->field) given = field.text;
+      if (KeyOf(item.field->field).kind == FieldKind::Check) {
+        control = CreateWindowExW(0, L"BUTTON", L"",
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0,
+                                  dialog, IdMenu(kFirstPacingFieldId + index), nullptr, nullptr);
+        SendMessageW(control, BM_SETCHECK, given == "1" ? BST_CHECKED : BST_UNCHECKED, 0);
+      } else {
+        control =
+            CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", GbkToWide(given).c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0,
+                            0, dialog, IdMenu(kFirstPacingFieldId + index), nullptr, nullptr);
+      }
       Place(control, item.field->editRect, dpi, font);
     } else {
       const bool accept = item.button->role == DialogButtonRole::Accept;
@@ -102,6 +109,11 @@ std::vector<FieldText> Typed(HWND dialog) {
   const auto fields = PacingDialogDesign().fields;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     HWND edit = GetDlgItem(dialog, kFirstPacingFieldId + static_cast<int>(i));
+    if (KeyOf(fields[i].field).kind == FieldKind::Check) {
+      const bool checked = SendMessageW(edit, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      typed.push_back({fields[i].field, checked ? "1" : "0"});
+      continue;
+    }
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
     text.resize(
         static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));

@@ -87,7 +87,10 @@ std::u16string Win32FrontEnd::GbkPairsToUtf16(std::string_view pairs) {
   return DecodeGbkPairs(pairs);
 }
 
-WorkerConversions Win32FrontEnd::ConversionsForWorkers() { return {DecodeGbkPairs, LocalTimeAt}; }
+WorkerConversions Win32FrontEnd::ConversionsForWorkers() {
+  return {DecodeGbkPairs, LocalTimeAt,
+          [](std::u16string_view units) { return win32::Utf16ToGbk(units); }};
+}
 
 FileHandle Win32FrontEnd::OpenForReading(const std::filesystem::path& path) {
   return FileHandle(_wfopen(path.c_str(), L"rb"));
@@ -104,6 +107,12 @@ std::optional<std::tm> Win32FrontEnd::LocalTime(std::int64_t secondsSince1970) {
 void Win32FrontEnd::RunOnEventThread(std::function<void()> task) {
   window_.PostTask(std::move(task));
 }
+
+void Win32FrontEnd::OpenPhoneList() {
+  phoneList_.Open(window_.Exists() ? window_.Handle() : nullptr);
+}
+
+void Win32FrontEnd::ShowPhoneList(const std::vector<TextList>& rows) { phoneList_.Show(rows); }
 
 std::optional<std::vector<FieldText>> Win32FrontEnd::AskPacingSettings(
     const std::vector<FieldText>& fields, const AcceptFields& accept) {

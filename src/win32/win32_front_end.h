@@ -12,6 +12,7 @@
 #include "win32/diagnostics.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
+#include "win32/phone_list_window.h"
 #include "win32/shell_services.h"
 
 namespace dialer::win32 {
@@ -43,6 +44,8 @@ class Win32FrontEnd final : public FrontEnd {
   std::filesystem::path ChooseSaveFile(const SaveFileRequest& request) override;
   std::optional<std::vector<FieldText>> AskPacingSettings(const std::vector<FieldText>& fields,
                                                           const AcceptFields& accept) override;
+  void OpenPhoneList() override;
+  void ShowPhoneList(const std::vector<TextList>& rows) override;
   void SetDialingText(std::string_view text) override;
   void SetStatusText(std::string_view text) override;
   void SetAddressText(std::string_view text) override;
@@ -75,6 +78,7 @@ class Win32FrontEnd final : public FrontEnd {
   ShellServices& shell_;
   const Diagnostics& diagnostics_;
   FrontEndSeams seams_;
+  PhoneListWindow phoneList_;
 };
 
 }  // namespace dialer::win32

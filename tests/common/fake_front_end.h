@@ -42,6 +42,8 @@ class FakeFrontEnd : public FrontEnd {
   TextList openBoxTexts;   // the boxes open now, innermost last
   int mostBoxesOpen = 0;
   std::map<Text, TextList> sentTo;  // bytes each connection took, by client
+  int phoneListOpens = 0;
+  std::vector<TextList> phoneList;  // 手机列表's rows as last shown
   TextList sent;                    // every send that went through, in order
   Text status;
   Text address;
@@ -122,6 +124,8 @@ class FakeFrontEnd : public FrontEnd {
     timerPeriod = milliseconds;
     if (milliseconds > 0) ++timerStarts;
   }
+  void OpenPhoneList() override { ++phoneListOpens; }
+  void ShowPhoneList(const std::vector<TextList>& rows) override { phoneList = rows; }
   bool SendToClient(std::string_view client, std::string_view bytes) override {
     Trip("SendToClient");
     for (const Text& accepting : acceptingClients) {
@@ -178,7 +182,8 @@ class FakeFrontEnd : public FrontEnd {
   }
   TextList LocalAddresses() override { return addresses; }
   // ASCII only; anything else becomes "?".
-  Text Utf16ToGbk(std::u16string_view units) override {
+  Text Utf16ToGbk(std::u16string_view units) override { return AsciiOnly(units); }
+  static Text AsciiOnly(std::u16string_view units) {
     Text text;
     for (char16_t unit : units) text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
     return text;
@@ -198,7 +203,7 @@ class FakeFrontEnd : public FrontEnd {
         {"\xCA\xFD", u'\u6570'}, {"\xC4\xFA", u'\u60A8'}, {"\xBA\xC3", u'\u597D'},
         {"\xBD\xE1", u'\u7ED3'}, {"\xB9\xFB", u'\u679C'}, {"\xB4\xF2", u'\u6253'},
         {"\xB4\xCE", u'\u6B21'}, {"\xD0\xD5", u'\u59D3'}, {"\xC3\xFB", u'\u540D'},
-        {"\xB1\xB8", u'\u5907'}};
+        {"\xB1\xB8", u'\u5907'}, {"\xCA\xD6", u'\u624B'}, {"\xBB\xFA", u'\u673A'}};
     std::u16string units;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
       const auto found = kKnown.find(std::string(pairs.substr(i, 2)));
@@ -209,7 +214,8 @@ class FakeFrontEnd : public FrontEnd {
   // Plain functions: what a worker takes must not reach back into this object.
   WorkerConversions ConversionsForWorkers() override {
     return {[](std::string_view pairs) { return DecodeKnownPairs(pairs); },
-            [](std::int64_t seconds) { return test::LocalTime(seconds); }};
+            [](std::int64_t seconds) { return test::LocalTime(seconds); },
+            [](std::u16string_view units) { return AsciiOnly(units); }};
   }
   FileHandle OpenForReading(const std::filesystem::path& path) override {
     Trip("OpenForReading");

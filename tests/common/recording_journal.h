@@ -21,6 +21,8 @@ class RecordingJournal final : public SessionJournal {
   std::map<int, CallTimes> times;
   BatchPlace place;
   std::optional<DailyCount> dailyCount;
+  std::map<int, Text> claims;
+  std::map<Text, DailyCount> phoneCounts;
   int records = 0;
   // Records since the last commit, and commits that kept any.
   int uncommitted = 0;
@@ -61,6 +63,22 @@ class RecordingJournal final : public SessionJournal {
     ++uncommitted;
   }
 
+  void RecordClaim(int row, std::string_view phone) override {
+    claims[row] = phone;
+    ++records;
+    ++uncommitted;
+  }
+  void RecordClaimOver(int row) override {
+    claims.erase(row);
+    ++records;
+    ++uncommitted;
+  }
+  void RecordPhoneCount(std::string_view phone, const DailyCount& count) override {
+    phoneCounts[Text(phone)] = count;
+    ++records;
+    ++uncommitted;
+  }
+
   void Commit() override {
     if (uncommitted > 0) ++transactions;
     uncommitted = 0;
@@ -76,6 +94,8 @@ class RecordingJournal final : public SessionJournal {
     for (const auto& entry : times) contents.times.push_back(entry);
     contents.place = place;
     contents.dailyCount = dailyCount;
+    contents.claims.assign(claims.begin(), claims.end());
+    contents.phoneCounts.assign(phoneCounts.begin(), phoneCounts.end());
     return contents;
   }
 };

@@ -25,11 +25,20 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+const GbkPairsToUtf16Function kDecodePairs = test::DecodeGbkPairs;
+const Utf16ToGbkFunction kToGbk = test::EncodeGbk;
+
+std::string GbkToUtf8(std::string_view gbk) {
+  return Utf16ToUtf8(Gb18030ToUtf16(gbk, kDecodePairs));
+}
+
+// Cells as UTF-8, whether the reader gave them so or as GBK.
 class RecordingSink : public TableSink {
  public:
   bool Row(std::span<const TableCell> cells) override {
     auto& row = rows.emplace_back();
-    for (const TableCell& cell : cells) row.push_back({std::string(cell.text), cell.kind});
+    for (const TableCell& cell : cells)
+      row.push_back({cell.gbk ? GbkToUtf8(cell.text) : std::string(cell.text), cell.kind});
     return stopAfter == 0 || rows.size() < stopAfter;
   }
   Rows Texts() const {
@@ -43,13 +52,6 @@ class RecordingSink : public TableSink {
   std::vector<std::vector<Cell>> rows;
   std::size_t stopAfter = 0;
 };
-
-const GbkPairsToUtf16Function kDecodePairs = test::DecodeGbkPairs;
-const Utf16ToGbkFunction kToGbk = test::EncodeGbk;
-
-std::string GbkToUtf8(std::string_view gbk) {
-  return Utf16ToUtf8(Gb18030ToUtf16(gbk, kDecodePairs));
-}
 
 std::string Utf16Bytes(std::string_view utf8, bool little) {
   std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
@@ -188,7 +190,8 @@ TEST(CsvReader, RefusesHostileFiles) {
       {"row past 1 MiB",
        [] {
          std::string row;
-         while (row.size() <= kMaxRowBytes + kMaxCellBytes) row += std::string(kMaxCellBytes, 'x') + ",";
+         while (row.size() <= kMaxRowBytes + kMaxCellBytes)
+           row += std::string(kMaxCellBytes, 'x') + ",";
          return row;
        }(),
        TableError::kRowTooLong, 1},

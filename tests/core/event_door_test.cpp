@@ -23,11 +23,16 @@ namespace event_door_test {
 struct Door : test::ScriptRig {
   test::FakeJournalStore journals;
   ExportOutcome failedExport{ExportFailure::DiskFull, "disk full"};
+  // A table's worker done with one row read.
+  TableRead tableRead;
 
   Door() {
     using namespace test;
     RunScript(*this, {Listen(journals), Enter("A"), Import("111\r\n222\r\n333\r\n"), Start()});
     front.boxes.clear();
+    tableRead.summary.columns.number = 0;
+    tableRead.summary.rows = 1;
+    tableRead.rows.Row({"777", "n", "r", false});
   }
   void Dial() { test::RunScript(*this, {test::Ticks()}); }
 };
@@ -126,6 +131,10 @@ const Case kCases[] = {
      0, ""},
     {"AdbClosed", kNothing, [](Door&) { return events::AdbClosed{1}; }, 0, ""},
     {"AdbTick", kNothing, [](Door&) { return events::AdbTick{100}; }, 0, ""},
+    {"TableReadDone", kNothing, [](Door& d) { return events::TableReadDone{d.tableRead}; }, 1,
+     "ShowMessage"},
+    // Due for an import that has ended: nothing to show.
+    {"ImportProgressDue", kNothing, [](Door&) { return events::ImportProgressDue{7}; }, 0, ""},
 };
 
 class EventDoorTest : public testing::TestWithParam<Case> {};

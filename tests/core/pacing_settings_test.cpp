@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ const std::initializer_list<const char*> kDefaultLines = {
     "每天最多拨打=0",
     "; USB 调试连接的手机：拨出后这么多秒仍未接通就挂断，按未接通记下（0 为不挂断）",
     "无人接听挂断秒数=0",
+    "; 是：所有连接的手机同时从同一个列表拨号，每个号码只拨一次；否：只用最新连接的手机",
+    "多部手机同时拨号=否",
 };
 
 PacingSettings Settings(int shortest, int longest, const char* hours, int cap) {
@@ -71,6 +74,35 @@ TEST(PacingSettingsTest, MissingOrEmptyFileGivesTheDefaultsAndTheFullFile) {
   const SettingsFile file = SettingsFile::Parse(File(kDefaultLines), problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(file.Serialise(), File(kDefaultLines));
+}
+
+// 多部手机同时拨号 as a hand writes it in the file, and as the dialog's check
+// box gives it.
+TEST(PacingSettingsTest, SeveralPhonesReadsYesAndNoInEitherEncoding) {
+  const struct {
+    std::string value;
+    std::optional<bool> on;
+  } cases[] = {
+      {"是", true}, {"否", false},         {"\xCA\xC7", true}, {"\xB7\xF1", false}, {" 1 ", true},
+      {"0", false}, {"yes", std::nullopt}, {"", std::nullopt}, {"2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> problems;
+    const SettingsFile file =
+        SettingsFile::Parse(File({"[拨号]", ("多部手机同时拨号=" + c.value).c_str()}), problems);
+    EXPECT_EQ(file.Settings().severalPhones, c.on.value_or(false)) << c.value;
+    EXPECT_EQ(problems.empty(), c.on.has_value()) << c.value;
+    PacingSettings settings;
+    const FieldText field{SettingField::SeveralPhones, c.value};
+    EXPECT_EQ(ReadFields({&field, 1}, settings).has_value(), !c.on.has_value()) << c.value;
+  }
+  PacingSettings on;
+  on.severalPhones = true;
+  SettingsFile file;
+  file.SetSettings(on);
+  EXPECT_NE(file.Serialise().find("多部手机同时拨号=是"), std::string::npos);
+  EXPECT_EQ(FieldTexts(on).back().text, "1");
+  EXPECT_EQ(FieldTexts(PacingSettings()).back().text, "0");
 }
 
 TEST(PacingSettingsTest, ReadsEveryKeyWhateverTheMarkAndLineEnds) {
@@ -179,29 +211,32 @@ TEST(PacingSettingsTest, WritingBackKeepsEverythingElseAndAddsWhatIsMissing) {
   EXPECT_NE(problems[1].find("line 11: 最长等待秒数 again"), std::string::npos) << problems[1];
 
   file.SetSettings(Settings(2, 5, "13:30-18:00", 150));
-  EXPECT_EQ(file.Serialise(),
-            File({
-                "; 我的设置",
-                "[窗口]",
-                "最短等待秒数=99",
-                "",
-                "[拨号]",
-                "工作时段=13:30-18:00",
-                "; 以后的版本",
-                "以后的键=40",
-                "这一行没有等号",
-                "最长等待秒数=5",
-                "最长等待秒数=20",
-                "; 每个号码通话结束后，拨下一个号码前至少等待的秒数（0 到 3600 的整数）",
-                "最短等待秒数=2",
-                "; 每天最多拨打多少个号码，0 为不限",
-                "每天最多拨打=150",
-                "; USB 调试连接的手机：拨出后这么多秒仍未接通就挂断，按未接通记下（0 为不挂断）",
-                "无人接听挂断秒数=0",
-                "",
-                "[其他]",
-                "a=b",
-            }));
+  EXPECT_EQ(
+      file.Serialise(),
+      File({
+          "; 我的设置",
+          "[窗口]",
+          "最短等待秒数=99",
+          "",
+          "[拨号]",
+          "工作时段=13:30-18:00",
+          "; 以后的版本",
+          "以后的键=40",
+          "这一行没有等号",
+          "最长等待秒数=5",
+          "最长等待秒数=20",
+          "; 每个号码通话结束后，拨下一个号码前至少等待的秒数（0 到 3600 的整数）",
+          "最短等待秒数=2",
+          "; 每天最多拨打多少个号码，0 为不限",
+          "每天最多拨打=150",
+          "; USB 调试连接的手机：拨出后这么多秒仍未接通就挂断，按未接通记下（0 为不挂断）",
+          "无人接听挂断秒数=0",
+          "; 是：所有连接的手机同时从同一个列表拨号，每个号码只拨一次；否：只用最新连接的手机",
+          "多部手机同时拨号=否",
+          "",
+          "[其他]",
+          "a=b",
+      }));
 }
 
 TEST(PacingSettingsTest, AFileWithoutTheSectionGainsItAtTheEnd) {

@@ -140,7 +140,7 @@ TEST(ResultsExport, WritesTheRowsAsTheyWereWhenChosenInTheTypeOfTheExtension) {
   const auto& rows = writes[0].rows;
   ASSERT_EQ(rows.size(), 4u);
   const char* header[] = {"序号",     "电话号码", "状态",     "标注", "拨出时间", "接通时间",
-                          "挂断时间", "通话秒数", "拨打次数", "姓名", "备注"};
+                          "挂断时间", "通话秒数", "拨打次数", "姓名", "备注", "手机"};
   for (int i = 0; i < kResultColumnCount; ++i)
     EXPECT_EQ(rows[0][i].text, Utf8(reinterpret_cast<const char8_t*>(header[i]))) << i;
   EXPECT_EQ(rows[1][0].text, "1");

@@ -3,6 +3,8 @@
 // names and remarks kept by the journal and written by the export.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "common/fake_front_end.h"
@@ -14,6 +16,7 @@
 #include "core/import/import_texts.h"
 #include "core/program/dialer_program.h"
 #include "core/text/fixed_texts.h"
+#include "core/work/background_work.h"
 
 namespace dialer {
 namespace table_import_program_test {
@@ -35,6 +38,10 @@ struct GbkFrontEnd final : test::FakeFrontEnd {
   Text Utf16ToGbk(std::u16string_view units) override { return test::EncodeGbk(units); }
   std::u16string GbkPairsToUtf16(std::string_view pairs) override {
     return test::DecodeGbkPairs(pairs);
+  }
+  WorkerConversions ConversionsForWorkers() override {
+    return {test::DecodeGbkPairs, [](std::int64_t) { return std::optional<std::tm>(); },
+            test::EncodeGbk};
   }
 };
 
@@ -150,6 +157,126 @@ TEST(TableImportProgramTest, NamesAndRemarksComeBackWithTheListAndGoToTheExport)
   EXPECT_EQ(row[1].text, "13900139000");
   EXPECT_EQ(row[9].text, "\xE7\x8E\x8B\xE4\xBA\x94");  // 王五
   EXPECT_EQ(row[10].text, "line\nbreak");
+}
+
+// A workbook reader that reads two rows, tells the test it is at 37% and
+// waits until the test lets it go on (or the program's end stops it).
+class GatedReader final : public TableFileReader {
+ public:
+  TableFileKind Recognise(const std::filesystem::path& path, const FileOpener&) override {
+    return path.extension() == ".xlsx" ? TableFileKind::Table : TableFileKind::NotTable;
+  }
+  TableFileOutcome Read(const std::filesystem::path& path, const FileOpener& open,
+                        const SheetChooser&, TableSink& sink, std::stop_token stop) override {
+    // The program opened the file for it; a second open would be the front
+    // end called from this thread.
+    TableFileOutcome outcome;
+    if (!open(path) || open(path)) {
+      outcome.failure = TableError::kCannotOpen;
+      return outcome;
+    }
+    const std::string number = "1380000000" + path.stem().string();
+    const TableCell header[] = {{"phone", CellKind::kText}, {"name", CellKind::kText}};
+    const TableCell row[] = {{number, CellKind::kText},
+                             {"\xD5\xC5\xC8\xFD", CellKind::kText, true}};
+    sink.Row(header);
+    sink.Row(row);
+    sink.Progress(37, 100);
+    std::unique_lock lock(mutex_);
+    ++reached_;
+    changed_.notify_all();
+    if (!changed_.wait(lock, stop, [this] { return released_; })) {
+      outcome.failure = TableError::kStopped;
+      return outcome;
+    }
+    sink.Row(row);
+    outcome.rows = 3;
+    return outcome;
+  }
+  void WaitUntilReached(int reads) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this, reads] { return reached_ >= reads; });
+  }
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  int reached_ = 0;
+  bool released_ = false;
+};
+
+// The journal's store outlives the program that writes into it.
+struct WorkerRig : Rig {
+  test::FakeJournalStore& store;
+  GatedReader reader;
+  std::unique_ptr<BackgroundWork> work = std::make_unique<BackgroundWork>(front);
+  explicit WorkerRig(test::FakeJournalStore& journals) : store(journals) {
+    front.answer = MessageResult::Ok;
+    program.UseBackgroundWork(*work);
+    program.UseTableReader(reader);
+    program.SetImportProgressTimesForTests(std::chrono::milliseconds(0),
+                                           std::chrono::milliseconds(1));
+    program.Handle(events::ListenSucceeded{store});
+  }
+  ~WorkerRig() { work.reset(); }
+};
+
+// While a table is read the window's events go on; files that come meanwhile
+// wait their turn, the label says how far the read has come, and the rows
+// join the list (and the journal) once each, in the order the files came.
+TEST(TableImportProgramTest, ATableIsReadOnAWorkerWhileEventsGoOnAndLaterFilesWait) {
+  test::FakeJournalStore store;
+  WorkerRig rig(store);
+  rig.program.Handle(events::FilesDropped{{rig.dir.Write("1.xlsx", "x")}});
+  EXPECT_TRUE(rig.program.Importing());
+  rig.program.Handle(events::FilesDropped{
+      {rig.dir.Write("b.txt", "111\r\n13800000001"), rig.dir.Write("2.xlsx", "x")}});
+  rig.program.Handle(events::Tick{});
+  rig.program.Handle(events::ListKey{'1', 0});
+  EXPECT_EQ(rig.Rows().RowCount(), 0);
+
+  rig.reader.WaitUntilReached(1);
+  // Only the progress can come back while the reader waits.
+  ASSERT_TRUE(rig.front.RunPostedTask());
+  EXPECT_EQ(rig.program.DialingText(), ConcatText({texts::kImporting, "37%"}));
+  EXPECT_EQ(rig.Rows().RowCount(), 0);
+
+  rig.reader.Release();
+  while (rig.program.Importing()) ASSERT_TRUE(rig.front.RunPostedTask());
+  EXPECT_EQ(rig.program.DialingText(), "");
+  EXPECT_EQ(rig.Column(NumberColumn),
+            "13800000001|13800000001|111|13800000001|13800000002|13800000002");
+  EXPECT_EQ(rig.Column(NameColumn), kZhang + "|" + kZhang + "|||" + kZhang + "|" + kZhang);
+  EXPECT_EQ(rig.Column(SerialColumn), "1|2|1|2|1|2");
+  std::vector<int> recorded;
+  for (const auto& [first, text] : rig.store.session.imports) recorded.push_back(first);
+  EXPECT_EQ(recorded, (std::vector<int>{0, 2, 4}));
+
+  // Each drop: a summary per table, then one repeats box for the drop.
+  std::vector<std::string> heads;
+  for (const auto& box : rig.front.boxes)
+    heads.push_back(box.text.starts_with(texts::kImportHead)    ? "summary"
+                    : box.text.starts_with(texts::kRepeatsHead) ? "repeats"
+                                                                : box.text);
+  EXPECT_EQ(heads, (std::vector<std::string>{"summary", "repeats", "summary", "repeats"}));
+}
+
+// The program's end while a table is read: the read stops, nothing comes back.
+TEST(TableImportProgramTest, TheEndWhileATableIsReadStopsItAndKeepsTheListAsItWas) {
+  test::FakeJournalStore store;
+  WorkerRig rig(store);
+  rig.program.Handle(events::NumberFileChosen{rig.dir.Write("a.txt", "111")});
+  rig.program.Handle(events::FilesDropped{{rig.dir.Write("1.xlsx", "x")}});
+  rig.reader.WaitUntilReached(1);
+  rig.program.Handle(events::Exit{});
+  rig.work.reset();
+  EXPECT_EQ(rig.Column(NumberColumn), "111");
+  EXPECT_EQ(rig.store.session.imports.size(), 1u);
 }
 
 }  // namespace table_import_program_test

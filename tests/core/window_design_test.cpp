@@ -64,6 +64,7 @@ TEST(WindowDesignTest, MenuItemsGiveTheirCommands) {
       {MenuCommand::RedialLabel, texts::kMenuRedialLabelCaption, true},
       {MenuCommand::DoNotCall, texts::kMenuDoNotCallCaption, true},
       {MenuCommand::PacingSettings, texts::kMenuPacingCaption, false},
+      {MenuCommand::PhoneList, texts::kMenuPhoneListCaption, false},
   };
   const auto items = MainWindowDesign().menuItems;
   ASSERT_EQ(items.size(), std::size(cases));

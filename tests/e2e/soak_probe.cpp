@@ -17,6 +17,15 @@
 //     boxes were open at once at most, the stack and memory before and after,
 //     and whether the program still takes a report afterwards.
 //
+//   soak_probe team --sim PATH --calls N [--phones 5] [--seed S] [--kinds LIST]
+//              [--kill-after N] [--allow-one-phone] [--ring-ms N] [--talk-ms N] ...
+//     A team of phones on one list with 多部手机同时拨号=是: the program runs as
+//     team-program in a process of its own, is killed after --kill-after
+//     dials, restored and run to the end with a new team. Checks that no row
+//     reached two phones but for re-sends of dials that never got to a phone,
+//     that none was skipped and every row has its 状态 at the end. Exits 77
+//     (skipped) when the program gives every dial to one phone.
+//
 // Prints "figure NAME VALUE" lines and "check failed: ..." for each broken
 #include <QApplication>
 #include <QByteArray>
@@ -41,26 +50,33 @@ void QuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context,
 int main(int argc, char** argv) {
   const soak::Settings settings = soak::ParseSettings(argc, argv);
   qInstallMessageHandler(QuietOffscreenWarnings);
-  const quint16 port = soak::FreePort();
+  if (settings.mode == "team") return soak::RunTeamSoak(argc, argv, settings);
+  const bool teamProgram = settings.mode == "team-program";
+  const quint16 port = teamProgram ? settings.port : soak::FreePort();
   bool passed = false;
   dialer::ProgramHooks hooks;
   hooks.adbLink = false;
   hooks.port = port;
   // A journal folder of its own: a run that failed half way offers nothing here.
   QTemporaryDir journals;
-  qputenv("BATCH_DIALER_DATA_DIR", journals.path().toUtf8());
+  qputenv("BATCH_DIALER_DATA_DIR", (teamProgram ? settings.data : journals.path()).toUtf8());
+  if (teamProgram && settings.phase == "restore") soak::AcceptEarlierList();
   qputenv("BATCH_DIALER_TICK_MS", QByteArray::number(settings.tickMs));
   hooks.afterShow = [&] {
     QWidget* mainWindow = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<dialer::MainWindow*>(widget) != nullptr) mainWindow = widget;
     QWidget& window = *mainWindow;
-    if (settings.mode == "soak")
+    if (teamProgram)
+      soak::StartTeamProgram(window, settings);
+    else if (settings.mode == "soak")
       soak::StartSoak(window, settings, port, passed);
     else
       soak::StartStorm(window, settings, port, passed);
   };
   const int code = dialer::RunProgram(argc, argv, hooks);
+  // The team run judges from outside, over both runs of the program.
+  if (teamProgram) return code;
   soak::Line("program-exit " + std::to_string(code));
   if (code != 0) soak::Line("check failed: the program ended with " + std::to_string(code));
   const bool ok = passed && code == 0;

@@ -56,11 +56,16 @@ Settings ParseSettings(int argc, char** argv) {
   Settings s;
   if (argc < 2) Usage("soak or storm?");
   s.mode = argv[1];
-  if (s.mode != "soak" && s.mode != "storm") Usage("unknown mode " + s.mode);
+  if (s.mode != "soak" && s.mode != "storm" && s.mode != "team" && s.mode != "team-program")
+    Usage("unknown mode " + s.mode);
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--no-blank-rows") {
       s.blankRows = false;
+      continue;
+    }
+    if (option == "--allow-one-phone") {
+      s.allowOnePhone = true;
       continue;
     }
     if (i + 1 >= argc) Usage(option + " needs a value");
@@ -85,8 +90,23 @@ Settings ParseSettings(int argc, char** argv) {
       s.stallSeconds = value.toInt();
     else if (option == "--log")
       s.log = value;
+    else if (option == "--phones")
+      s.phones = value.toInt();
+    else if (option == "--kill-after")
+      s.killAfter = value.toInt();
+    else if (option == "--port")
+      s.port = static_cast<quint16>(value.toUInt());
+    else if (option == "--data")
+      s.data = value;
+    else if (option == "--phase")
+      s.phase = value;
     else
       Usage("unknown option " + option);
+  }
+  if (s.mode == "team-program") {
+    if (s.port == 0 || s.data.isEmpty() || (s.phase != "fresh" && s.phase != "restore"))
+      Usage("team-program needs --port, --data and --phase fresh|restore");
+    return s;
   }
   if (s.sim.isEmpty()) Usage("--sim PATH is needed");
   // The program changes into its own folder at start.
@@ -128,6 +148,22 @@ void WhenTrue(QObject* context, std::function<bool()> condition, int timeoutMs,
     then(holds);
   });
   timer->start(100);
+}
+
+bool DropFile(QWidget& window, const QString& path) {
+  QWindow* handle = window.windowHandle();
+  if (handle == nullptr) return false;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  const QPoint at = window.rect().center();
+  const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+  QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &enter);
+  QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &move);
+  QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &drop);
+  return drop.isAccepted();
 }
 
 void EndProgram(QWidget& window) {

@@ -32,6 +32,17 @@ struct Settings {
   bool blankRows = true;
   int stallSeconds = 20;
   QString log;
+  // team: the phones of the team, the dials after which the program is
+  // killed, and a run that goes on when the program gives every dial to one
+  // phone (to try the harness on a program without team mode).
+  int phones = 5;
+  int killAfter = -1;  // -1: after half the rows
+  bool allowOnePhone = false;
+  // team-program: the run of the program that team starts, on its port and
+  // data folder, either a fresh list or the restore after the kill.
+  quint16 port = 0;
+  QString data;
+  QString phase;
 };
 
 void Line(const std::string& text);
@@ -80,5 +91,20 @@ void EndProgram(QWidget& window);
 // check held.
 void StartSoak(QWidget& window, const Settings& settings, quint16 port, bool& passed);
 void StartStorm(QWidget& window, const Settings& settings, quint16 port, bool& passed);
+
+// The team soak: runs the program twice as team-program (killed in the first
+// run) and a team of phone-sim phones against it. Returns the exit status:
+// 0 passed, 1 failed, kSkipped when the program does not spread the dials.
+constexpr int kSkipped = 77;
+int RunTeamSoak(int argc, char** argv, const Settings& settings);
+// Inside team-program: drops the list or takes the restore, then presses
+// 按钮4 when told, and ends the program once every row has its 状态.
+void StartTeamProgram(QWidget& window, const Settings& settings);
+// Answers the box that offers the earlier list with OK, whenever it shows.
+void AcceptEarlierList();
+
+// Hands a file to the window the way the window system does: a drag
+// entering its handle and a drop.
+bool DropFile(QWidget& window, const QString& path);
 
 }  // namespace soak

@@ -47,12 +47,13 @@ TEST(NumberListViewTest, ColumnsAsDesignedNamesAndRemarksAfterThem) {
                        {"状态", 45, Qt::AlignCenter},
                        {"标注", 75, Qt::AlignCenter},
                        {"姓名", 80, Qt::AlignLeft | Qt::AlignVCenter},
-                       {"备注", 160, Qt::AlignLeft | Qt::AlignVCenter}};
-  ASSERT_EQ(model->columnCount(), 6);
+                       {"备注", 160, Qt::AlignLeft | Qt::AlignVCenter},
+                       {"手机", 100, Qt::AlignLeft | Qt::AlignVCenter}};
+  ASSERT_EQ(model->columnCount(), 7);
   EXPECT_EQ(model->rowCount(), 0);
   NumberFiles files;
   f.Import(files.Write("n.txt", "1\r\n"));
-  for (int c = 0; c < 6; ++c) {
+  for (int c = 0; c < 7; ++c) {
     EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
               QString::fromUtf8(columns[c].header));
     EXPECT_EQ(view->columnWidth(c), columns[c].width) << c;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace phonesim {
@@ -56,16 +58,34 @@ const char kUsage[] =
     "                  drop, for the PC to read it (default 300)\n"
     "  --storm N       instead of playing calls: connect and close again N times,\n"
     "                  one connection after the other, then exit\n"
+    "  --phones N      play a team of N phones at once (1 to 1000), each from its\n"
+    "                  own address: the first from --first-address, the next\n"
+    "                  from the address after it, and so on. Each phone plays\n"
+    "                  as the lone phone does, on connections of its own, with\n"
+    "                  the options above; with --chaos each draws its choices\n"
+    "                  from a seed of its own, made from SEED and its number\n"
+    "  --first-address ADDRESS\n"
+    "                  the first phone's address (default 127.0.0.2; on Linux\n"
+    "                  every 127.x.y.z address is the machine's own)\n"
+    "  --phone K:NAME=VALUE[,NAME=VALUE...]\n"
+    "                  with --phones: phone K's (from 1) own settings in place of\n"
+    "                  the common ones; NAME is mode, ring-ms, talk-ms, gap-ms,\n"
+    "                  calls, linger-ms, chaos (a SEED, or off), chaos-kinds (the\n"
+    "                  kinds joined by +, e.g. close+rst) or settle-ms. May be\n"
+    "                  given more than once.\n"
     "  --help          show this text\n"
     "\n"
     "Output: one line per event. 'dial NUMBER' for each dial command that reached\n"
     "the phone on its connection, 'call N ended', 'sent BYTES' for each write;\n"
     "in chaos mode 'chaos KIND ...' for each disorder played and 'lost WHERE\n"
     "NUMBER' for a dial command that arrived where the phone does not listen\n"
-    "(WHERE: dropped, silent or stray).\n"
+    "(WHERE: dropped, silent or stray). With --phones each line starts with the\n"
+    "address of the phone it tells of, e.g. '127.0.0.3 dial 13900000001'.\n"
     "\n"
     "Exit status: 0 when the PC closed the connection, --calls was reached or the\n"
-    "storm ended; 1 when a connection could not be made, 2 for a bad command line.\n";
+    "storm ended; 1 when a connection could not be made, 2 for a bad command line.\n"
+    "With --phones the program ends when every phone has ended, with 1 when any\n"
+    "phone could not connect.\n";
 
 [[noreturn]] void UsageError(const std::string& message) {
   std::fprintf(stderr, "phone-sim: %s\nTry 'phone-sim --help' for the options.\n", message.c_str());
@@ -97,7 +117,7 @@ Mode ParseMode(const std::string& value) {
   UsageError("unknown mode '" + value + "' (normal, unanswered, joined, split, zero, garbage)");
 }
 
-unsigned ParseChaosKinds(const std::string& list) {
+unsigned ParseChaosKinds(const std::string& list, char separator) {
   struct Named {
     const char* name;
     unsigned bit;
@@ -109,7 +129,7 @@ unsigned ParseChaosKinds(const std::string& list) {
   unsigned kinds = 0;
   std::size_t start = 0;
   while (start <= list.size()) {
-    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::size_t comma = std::min(list.find(separator, start), list.size());
     const std::string name = list.substr(start, comma - start);
     const auto* found = std::find_if(std::begin(kKinds), std::end(kKinds),
                                      [&](const Named& k) { return name == k.name; });
@@ -122,11 +142,112 @@ unsigned ParseChaosKinds(const std::string& list) {
   return kinds;
 }
 
+// The options that shape a phone's calls, common or of one phone. Returns
+// false for an option that is none of them.
+bool ApplyCallOption(Options& options, const std::string& option, const std::string& value,
+                     char kindsSeparator, bool& kindsGiven) {
+  if (option == "--ring-ms") {
+    options.ringMs = ParseCount(option, value, 0, 3600000);
+  } else if (option == "--talk-ms") {
+    options.talkMs = ParseCount(option, value, 0, 3600000);
+  } else if (option == "--gap-ms") {
+    options.gapMs = ParseCount(option, value, 0, 60000);
+  } else if (option == "--calls") {
+    options.calls = ParseCount(option, value, 0, 1000000);
+  } else if (option == "--linger-ms") {
+    options.lingerMs = ParseCount(option, value, 0, 3600000);
+  } else if (option == "--mode") {
+    options.mode = ParseMode(value);
+  } else if (option == "--chaos") {
+    options.chaos.on = true;
+    options.chaos.seed = static_cast<std::uint32_t>(ParseNumber(option, value, 0, 4294967295));
+  } else if (option == "--chaos-kinds") {
+    options.chaos.kinds = ParseChaosKinds(value, kindsSeparator);
+    kindsGiven = true;
+  } else if (option == "--settle-ms") {
+    options.chaos.settleMs = ParseCount(option, value, 0, 60000);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// `who` is "--" for the common options, else the phone's "--phone K: ".
+void CheckCalls(const Options& options, bool kindsGiven, const std::string& who) {
+  const std::string dashes = who == "--" ? "--" : "";
+  if (kindsGiven && !options.chaos.on)
+    UsageError(who + "chaos-kinds needs " + dashes + "chaos SEED");
+  if (options.chaos.on && options.mode != Mode::Normal)
+    UsageError(who + "chaos plays the calls of " + dashes + "mode normal only");
+}
+
+std::optional<quint32> Ipv4(const std::string& text) {
+  QHostAddress address;
+  if (!address.setAddress(QString::fromStdString(text)) ||
+      address.protocol() != QAbstractSocket::IPv4Protocol)
+    return std::nullopt;
+  return address.toIPv4Address();
+}
+
+// --phone K:NAME=VALUE,...
+void AddPhoneSettings(Options& options, const std::string& value) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string::npos)
+    UsageError("--phone wants K:NAME=VALUE[,NAME=VALUE...], not '" + value + "'");
+  const int phone = ParseCount("--phone's K", value.substr(0, colon), 1, 1000);
+  auto& settings = options.phoneSettings[phone];
+  const std::string list = value.substr(colon + 1);
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string item = list.substr(start, comma - start);
+    const std::size_t eq = item.find('=');
+    if (eq == std::string::npos || eq == 0)
+      UsageError("--phone " + std::to_string(phone) + ": '" + item + "' is not NAME=VALUE");
+    settings.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+    start = comma + 1;
+  }
+}
+
 }  // namespace
+
+std::uint32_t PhoneSeed(std::uint32_t seed, int phone) {
+  std::seed_seq mixed{seed, 0x70686F6Eu, static_cast<std::uint32_t>(phone)};
+  std::uint32_t drawn = 0;
+  mixed.generate(&drawn, &drawn + 1);
+  return drawn;
+}
+
+std::vector<Options> TeamOf(const Options& options) {
+  std::vector<Options> team;
+  const quint32 first = Ipv4(options.firstAddress.toStdString()).value_or(0);
+  for (int k = 1; k <= options.phones; ++k) {
+    Options phone = options;
+    phone.phones = 0;
+    phone.phoneSettings.clear();
+    phone.source = QHostAddress(first + static_cast<quint32>(k - 1)).toString();
+    if (phone.chaos.on) phone.chaos.seed = PhoneSeed(options.chaos.seed, k);
+    bool kindsGiven = false;
+    const std::string who = "--phone " + std::to_string(k) + ": ";
+    if (const auto own = options.phoneSettings.find(k); own != options.phoneSettings.end())
+      for (const auto& [name, value] : own->second) {
+        if (name == "chaos" && value == "off") {
+          phone.chaos.on = false;
+        } else if (name == "host" || name == "port" || name == "storm" || name == "phones" ||
+                   !ApplyCallOption(phone, "--" + name, value, '+', kindsGiven)) {
+          UsageError(who + "'" + name + "' is no setting of one phone");
+        }
+      }
+    CheckCalls(phone, kindsGiven, who);
+    team.push_back(std::move(phone));
+  }
+  return team;
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
   bool kindsGiven = false;
+  bool firstAddressGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     std::string value;
@@ -141,8 +262,9 @@ Options ParseOptions(int argc, char** argv) {
       if (option == "--help") UsageError("--help takes no value");
     } else {
       static const char* const kValueOptions[] = {
-          "--host", "--port",      "--ring-ms", "--talk-ms",     "--gap-ms",    "--calls",
-          "--mode", "--linger-ms", "--chaos",   "--chaos-kinds", "--settle-ms", "--storm"};
+          "--host",      "--port",  "--ring-ms",   "--talk-ms",       "--gap-ms",
+          "--calls",     "--mode",  "--linger-ms", "--chaos",         "--chaos-kinds",
+          "--settle-ms", "--storm", "--phones",    "--first-address", "--phone"};
       if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) ==
           std::end(kValueOptions))
         UsageError("unknown option '" + option + "'");
@@ -150,44 +272,41 @@ Options ParseOptions(int argc, char** argv) {
       value = argv[++i];
     }
     if (option == "--host") {
-      QHostAddress address;
-      if (!address.setAddress(QString::fromStdString(value)) ||
-          address.protocol() != QAbstractSocket::IPv4Protocol)
+      if (!Ipv4(value))
         UsageError("--host wants an IPv4 address such as 192.168.1.20, not '" + value + "'");
       options.host = QString::fromStdString(value);
     } else if (option == "--port") {
       options.port = ParseCount(option, value, 1, 65535);
-    } else if (option == "--ring-ms") {
-      options.ringMs = ParseCount(option, value, 0, 3600000);
-    } else if (option == "--talk-ms") {
-      options.talkMs = ParseCount(option, value, 0, 3600000);
-    } else if (option == "--gap-ms") {
-      options.gapMs = ParseCount(option, value, 0, 60000);
-    } else if (option == "--calls") {
-      options.calls = ParseCount(option, value, 0, 1000000);
-    } else if (option == "--linger-ms") {
-      options.lingerMs = ParseCount(option, value, 0, 3600000);
-    } else if (option == "--mode") {
-      options.mode = ParseMode(value);
-    } else if (option == "--chaos") {
-      options.chaos.on = true;
-      options.chaos.seed = static_cast<std::uint32_t>(ParseNumber(option, value, 0, 4294967295));
-    } else if (option == "--chaos-kinds") {
-      options.chaos.kinds = ParseChaosKinds(value);
-      kindsGiven = true;
-    } else if (option == "--settle-ms") {
-      options.chaos.settleMs = ParseCount(option, value, 0, 60000);
     } else if (option == "--storm") {
       options.storm = ParseCount(option, value, 1, 10000000);
-    } else {
+    } else if (option == "--phones") {
+      options.phones = ParseCount(option, value, 1, 1000);
+    } else if (option == "--first-address") {
+      if (!Ipv4(value))
+        UsageError("--first-address wants an IPv4 address such as 127.0.0.2, not '" + value + "'");
+      options.firstAddress = QString::fromStdString(value);
+      firstAddressGiven = true;
+    } else if (option == "--phone") {
+      AddPhoneSettings(options, value);
+    } else if (!ApplyCallOption(options, option, value, ',', kindsGiven)) {
       UsageError("unknown option '" + option + "'");
     }
   }
-  if (kindsGiven && !options.chaos.on) UsageError("--chaos-kinds needs --chaos SEED");
-  if (options.chaos.on && options.mode != Mode::Normal)
-    UsageError("--chaos plays the calls of --mode normal only");
-  if (options.storm > 0 && (options.chaos.on || options.calls > 0))
-    UsageError("--storm places no calls: it goes with neither --chaos nor --calls");
+  CheckCalls(options, kindsGiven, "--");
+  if (options.storm > 0 && (options.chaos.on || options.calls > 0 || options.phones > 0))
+    UsageError("--storm places no calls: it goes with neither --chaos, --calls nor --phones");
+  if (options.phones == 0 && (firstAddressGiven || !options.phoneSettings.empty()))
+    UsageError("--first-address and --phone go with --phones N");
+  if (!options.phoneSettings.empty() && options.phoneSettings.rbegin()->first > options.phones)
+    UsageError("--phone " + std::to_string(options.phoneSettings.rbegin()->first) +
+               ": there are only " + std::to_string(options.phones) + " phones");
+  if (options.phones > 0) {
+    const quint32 first = *Ipv4(options.firstAddress.toStdString());
+    if (first > 0xFFFFFFFFu - static_cast<quint32>(options.phones - 1))
+      UsageError("--first-address: " + std::to_string(options.phones) +
+                 " addresses from it run past 255.255.255.255");
+    TeamOf(options);  // each phone's own settings checked now, before any connection
+  }
   return options;
 }
 

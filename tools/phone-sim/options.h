@@ -3,6 +3,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace phonesim {
 
@@ -36,6 +40,10 @@ struct ChaosOptions {
 
 struct Options {
   QString host = QStringLiteral("127.0.0.1");
+  // A phone of a team: the address its connections come from, which also
+  // starts each of its output lines. Empty for the lone phone: the system
+  // picks the address and the lines have no prefix.
+  QString source;
   int port = 12345;
   int ringMs = 2000;
   int talkMs = 3000;
@@ -45,9 +53,23 @@ struct Options {
   int storm = 0;
   Mode mode = Mode::Normal;
   ChaosOptions chaos;
+
+  // --phones: 0 for the lone phone of old, else the size of the team.
+  int phones = 0;
+  QString firstAddress = QStringLiteral("127.0.0.2");
+  // --phone K:NAME=VALUE,...: each phone's own settings, in the order given.
+  std::map<int, std::vector<std::pair<std::string, std::string>>> phoneSettings;
 };
 
 // Exits with kExitUsage on a bad command line, and with kExitOk after --help.
 Options ParseOptions(int argc, char** argv);
+
+// The phones of a --phones run, each with its source address, its own
+// settings over the common ones, and a chaos seed of its own: the one given
+// to it, or one drawn from the common seed and its number.
+std::vector<Options> TeamOf(const Options& options);
+
+// Phone `phone`'s (from 1) seed in a team run with the common seed `seed`.
+std::uint32_t PhoneSeed(std::uint32_t seed, int phone);
 
 }  // namespace phonesim

@@ -47,13 +47,6 @@ void Reset(QTcpSocket& socket) {
   socket.abort();
 }
 
-// Dial commands that reached a connection the phone does not listen on.
-void ReportLost(std::string_view bytes, const char* where) {
-  for (const std::string& number : DialNumbers(bytes, nullptr))
-    Say(std::string("lost ") + where + " " +
-        (number.empty() ? std::string("(no number)") : NumberForTerminal(number)));
-}
-
 void CloseWhenWritten(QTcpSocket* socket) {
   QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
   socket->disconnectFromHost();
@@ -61,7 +54,10 @@ void CloseWhenWritten(QTcpSocket* socket) {
 
 }  // namespace
 
-Phone::Phone(const Options& options) : options_(options) {
+Phone::Phone(const Options& options, std::function<void(int)> ended)
+    : options_(options),
+      ended_(std::move(ended)),
+      linePrefix_(options.source.isEmpty() ? std::string() : options.source.toStdString() + " ") {
   connectTimer_.setSingleShot(true);
   QObject::connect(&connectTimer_, &QTimer::timeout, &anchor_,
                    [this] { Fail("no answer within 10 seconds"); });
@@ -79,19 +75,49 @@ Phone::~Phone() {
     if (other) other->abort();
 }
 
+void Phone::Say(const std::string& line) const { phonesim::Say(linePrefix_ + line); }
+
+// Dial commands that reached a connection the phone does not listen on.
+void Phone::ReportLost(std::string_view bytes, const char* where) const {
+  for (const std::string& number : DialNumbers(bytes, nullptr))
+    Say(std::string("lost ") + where + " " +
+        (number.empty() ? std::string("(no number)") : NumberForTerminal(number)));
+}
+
+void Phone::End(int status) {
+  if (done_) return;
+  done_ = true;
+  if (ended_)
+    ended_(status);
+  else
+    QCoreApplication::exit(status);
+}
+
+QTcpSocket* Phone::NewSocket() {
+  auto* socket = new QTcpSocket(&anchor_);
+  // A real phone's connections all come from its own address; the PC tells
+  // phones apart by it.
+  if (!options_.source.isEmpty() && !socket->bind(QHostAddress(options_.source)))
+    Fail("cannot take the address " + options_.source.toStdString() + ": " +
+         socket->errorString().toStdString());
+  return socket;
+}
+
 std::string Phone::Address() const {
   return options_.host.toStdString() + ":" + std::to_string(options_.port);
 }
 
 void Phone::Fail(const std::string& reason) {
-  std::fprintf(stderr, "phone-sim: cannot connect to %s: %s\n", Address().c_str(), reason.c_str());
-  QCoreApplication::exit(kExitConnection);
+  std::fprintf(stderr, "phone-sim: %scannot connect to %s: %s\n", linePrefix_.c_str(),
+               Address().c_str(), reason.c_str());
+  End(kExitConnection);
 }
 
 // ---- The live connection -------------------------------------------------
 
 void Phone::Connect() {
-  auto* socket = new QTcpSocket(&anchor_);
+  QTcpSocket* socket = NewSocket();
+  if (done_) return;
   live_ = socket;
   liveConnected_ = false;
   QObject::connect(socket, &QTcpSocket::connected, &anchor_,
@@ -99,7 +125,7 @@ void Phone::Connect() {
   QObject::connect(socket, &QTcpSocket::readyRead, &anchor_, [this] { OnLiveRead(); });
   QObject::connect(socket, &QTcpSocket::disconnected, &anchor_, [this] {
     Say(closing_ ? "connection closed" : "the PC closed the connection");
-    QCoreApplication::exit(kExitOk);
+    End(kExitOk);
   });
   QObject::connect(socket, &QTcpSocket::errorOccurred, &anchor_, [this, socket] {
     if (socket != live_ || liveConnected_) return;  // the disconnected signal follows
@@ -210,7 +236,7 @@ void Phone::Leave() {
       if (other) other->abort();
     others_.clear();
     if (!liveConnected_) {
-      QCoreApplication::exit(kExitOk);
+      End(kExitOk);
       return;
     }
     closing_ = true;
@@ -263,11 +289,11 @@ void Phone::Drop(const DropPlan& drop) {
 // which the reset stands in for.
 void Phone::Abandon(QTcpSocket* socket, int resetMs) {
   others_.emplace_back(socket);
-  QObject::connect(socket, &QTcpSocket::readyRead, &anchor_, [socket] {
+  QObject::connect(socket, &QTcpSocket::readyRead, &anchor_, [this, socket] {
     const QByteArray data = socket->readAll();
     ReportLost(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), "silent");
   });
-  QTimer::singleShot(resetMs, socket, [socket] {
+  QTimer::singleShot(resetMs, socket, [this, socket] {
     ReportLost(DrainUnread(*socket), "silent");
     Say("chaos silent connection reset");
     Reset(*socket);
@@ -280,18 +306,19 @@ void Phone::Abandon(QTcpSocket* socket, int resetMs) {
 void Phone::OpenStray(const StrayPlan& stray) {
   if (leaving_) return;
   const int number = ++strays_;
-  auto* socket = new QTcpSocket(&anchor_);
+  QTcpSocket* socket = NewSocket();
+  if (done_) return;
   others_.emplace_back(socket);
   QObject::connect(socket, &QTcpSocket::connected, &anchor_, [this, socket, number, stray] {
     Say("chaos stray " + std::to_string(number) + " open");
     QTimer::singleShot(stray.lifeMs, socket,
                        [this, socket, number, stray] { CloseStray(socket, number, stray.reset); });
   });
-  QObject::connect(socket, &QTcpSocket::readyRead, &anchor_, [socket] {
+  QObject::connect(socket, &QTcpSocket::readyRead, &anchor_, [this, socket] {
     const QByteArray data = socket->readAll();
     ReportLost(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), "stray");
   });
-  QObject::connect(socket, &QTcpSocket::errorOccurred, &anchor_, [socket, number] {
+  QObject::connect(socket, &QTcpSocket::errorOccurred, &anchor_, [this, socket, number] {
     if (socket->state() == QAbstractSocket::ConnectedState) return;
     Say("chaos stray " + std::to_string(number) + " gone: " + socket->errorString().toStdString());
     socket->deleteLater();

@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "call_plan.h"
@@ -20,12 +22,22 @@ namespace phonesim {
 
 class Phone {
  public:
-  explicit Phone(const Options& options);
+  // `ended` is called with the exit status once the phone is done: the PC
+  // closed its connection, --calls was reached or it could not connect. A
+  // phone of its own ends the program then.
+  explicit Phone(const Options& options, std::function<void(int)> ended = {});
   ~Phone();
 
   void Start() { Connect(); }
 
  private:
+  // Output lines, with the phone's address in front in a team.
+  void Say(const std::string& line) const;
+  void ReportLost(std::string_view bytes, const char* where) const;
+  void End(int status);
+  // A new connection, from the phone's own address when it has one.
+  QTcpSocket* NewSocket();
+
   // The live connection.
   void Connect();
   void OnConnected(QTcpSocket* socket);
@@ -49,6 +61,9 @@ class Phone {
   void CloseStray(QTcpSocket* socket, int number, bool reset);
 
   Options options_;
+  std::function<void(int)> ended_;
+  std::string linePrefix_;
+  bool done_ = false;
   QObject anchor_;  // context of every connection and timer of the phone
   QTimer connectTimer_;
   QTimer dropTimer_;

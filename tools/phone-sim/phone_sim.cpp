@@ -10,11 +10,13 @@
 #include "options.h"
 #include "phone.h"
 #include "storm.h"
+#include "team.h"
 
 int main(int argc, char** argv) {
   const phonesim::Options options = phonesim::ParseOptions(argc, argv);
   QCoreApplication app(argc, argv);
   if (options.storm > 0) return phonesim::RunStorm(options);
+  if (options.phones > 0) return phonesim::RunTeam(options);
   phonesim::Phone phone(options);
   phone.Start();
   return QCoreApplication::exec();

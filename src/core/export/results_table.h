@@ -21,8 +21,8 @@
 namespace dialer {
 
 // 序号, 电话号码, 状态, 标注, 拨出时间, 接通时间, 挂断时间, 通话秒数, 拨打次数,
-// 姓名, 备注: the list's columns where the row schema puts them (exportColumn).
-inline constexpr int kResultColumnCount = 11;
+// 姓名, 备注, 手机: the list's columns where the row schema puts them (exportColumn).
+inline constexpr int kResultColumnCount = 12;
 
 struct ResultCell {
   std::string text;  // UTF-8; empty when there is nothing to say

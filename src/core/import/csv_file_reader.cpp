@@ -12,6 +12,7 @@ class StoppableSink final : public TableSink {
   bool Row(std::span<const TableCell> cells) override {
     return !stop_.stop_requested() && sink_.Row(cells);
   }
+  void Progress(std::uint64_t done, std::uint64_t total) override { sink_.Progress(done, total); }
 
  private:
   TableSink& sink_;

@@ -133,28 +133,10 @@ bool CsvReader::Feed(std::string_view bytes) {
     const std::string text = std::exchange(utf8_, {});
     return FeedText(text) && (!zero || Fail(TableError::kNotText));
   }
-  if (encoding_ == CsvEncoding::kGb18030) {
-    gbHeld_.append(bytes);
-    const std::size_t zero = gbHeld_.find('\0');
-    if (zero != std::string::npos) {
-      gbHeld_.resize(zero);
-      return FeedGb18030(gbHeld_.size()) && Fail(TableError::kNotText);
-    }
-    // A byte below 0x30 is never part of a two- or four-byte character: the
-    // text up to the last one decodes the same now as it would whole.
-    std::size_t cut = gbHeld_.size();
-    while (cut > 0 && static_cast<unsigned char>(gbHeld_[cut - 1]) >= 0x30) --cut;
-    if (cut == 0 && gbHeld_.size() > kMaxRowBytes) cut = gbHeld_.size();
-    return FeedGb18030(cut);
-  }
+  // GB18030 is parsed as its bytes: no byte of a two- or four-byte
+  // character is below 0x30, so none is a quote, a separator or a line end.
+  // Its cells are decoded once they are whole (EndRow).
   return FeedText(bytes);
-}
-
-bool CsvReader::FeedGb18030(std::size_t size) {
-  const std::string text =
-      Utf16ToUtf8(Gb18030ToUtf16(std::string_view(gbHeld_).substr(0, size), decodePairs_));
-  gbHeld_.erase(0, size);
-  return FeedText(text);
 }
 
 bool CsvReader::FeedText(std::string_view bytes) {
@@ -233,6 +215,24 @@ bool CsvReader::EndCell() {
   return true;
 }
 
+std::string_view CsvReader::AppendUtf8(std::u16string_view units) {
+  const std::size_t begin = converted_.size();
+  converted_ += Utf16ToUtf8(units);
+  // Not null even when empty: the caller tells a decoded text by it.
+  return std::string_view(converted_.data() + begin, converted_.size() - begin);
+}
+
+bool IsPairedGbk(std::string_view text) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (b[i] < 0x80) continue;
+    if (!IsGbkLeadByte(b[i]) || i + 1 == size || !IsGbkTrailByte(b[i + 1])) return false;
+    ++i;
+  }
+  return true;
+}
+
 bool CsvReader::EndRow() {
   if (result_.rows >= kMaxTableRows) return Fail(TableError::kTooManyRows);
   std::vector<Piece>& pieces = pieces_;
@@ -241,30 +241,41 @@ bool CsvReader::EndRow() {
   for (const CellSpan& span : spans_) {
     std::string_view text(rowBytes_.data() + span.begin, span.size);
     bool inConverted = false;
-    // Text this reader decoded is well-formed; a UTF-8 file's own bytes are
-    // only when the whole file was seen to be.
-    if (encoding_ == CsvEncoding::kUtf8 && !IsAsciiText(text) && !IsValidUtf8(text)) {
-      const std::size_t begin = converted_.size();
-      converted_ += Utf16ToUtf8(Utf8ToUtf16(text));
-      text = std::string_view(converted_).substr(begin);
-      inConverted = true;
+    bool gbk = false;
+    if (!IsAsciiText(text)) {
+      // Text this reader decoded is well-formed; a UTF-8 file's own bytes are
+      // only when the whole file was seen to be. A GBK cell goes to the list
+      // as it stands; the first row is read as UTF-8, as a header's words are
+      // matched, and so is a cell with what GBK has not (a four-byte
+      // character, a byte that starts no pair).
+      std::string_view decoded;
+      if (encoding_ == CsvEncoding::kGb18030) {
+        gbk = result_.rows > 0 && IsPairedGbk(text);
+        if (!gbk) decoded = AppendUtf8(Gb18030ToUtf16(text, decodePairs_));
+      } else if (encoding_ == CsvEncoding::kUtf8 && !IsValidUtf8(text)) {
+        decoded = AppendUtf8(Utf8ToUtf16(text));
+      }
+      if (decoded.data() != nullptr) {
+        text = decoded;
+        inConverted = true;
+      }
     }
     const CellKind kind = CsvCellKind(text, scratch_);
     if (text.data() == scratch_.data() && !scratch_.empty()) {
       const std::size_t begin = converted_.size();
       converted_ += scratch_;
-      pieces.push_back({true, begin, scratch_.size(), kind});
+      pieces.push_back({true, gbk, begin, scratch_.size(), kind});
       continue;
     }
     const char* base = inConverted ? converted_.data() : rowBytes_.data();
     pieces.push_back(
-        {inConverted, static_cast<std::size_t>(text.data() - base), text.size(), kind});
+        {inConverted, gbk, static_cast<std::size_t>(text.data() - base), text.size(), kind});
   }
   cells_.clear();
   for (const Piece& piece : pieces)
     cells_.push_back(
         {std::string_view(piece.converted ? converted_ : rowBytes_).substr(piece.begin, piece.size),
-         piece.kind});
+         piece.kind, piece.gbk});
   ++result_.rows;
   const bool more = sink_.Row(cells_);
   rowBytes_.clear();
@@ -352,7 +363,6 @@ bool CsvReader::Parse(std::string_view text) {
 }
 
 TableReadResult CsvReader::Finish() {
-  if (result_.Ok() && !gbHeld_.empty()) FeedGb18030(gbHeld_.size());
   if (result_.Ok() && !separatorKnown_) {
     DecideSeparator(true);
     Parse(std::exchange(head_, {}));
@@ -385,8 +395,10 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 256 * 1024;
 
+// `total` is the file's size (0: unknown); the sink is told how far the
+// reading pass has come, a block at a time.
 template <typename ReadBlock, typename Rewind>
-TableReadResult ReadCsv(ReadBlock readBlock, Rewind rewind,
+TableReadResult ReadCsv(ReadBlock readBlock, Rewind rewind, std::uint64_t total,
                         const GbkPairsToUtf16Function& decodePairs, TableSink& sink) {
   std::string block(kBlockBytes, '\0');
   std::size_t size = 0;
@@ -402,7 +414,10 @@ TableReadResult ReadCsv(ReadBlock readBlock, Rewind rewind,
   }
   CsvReader reader(encoding, decodePairs, sink);
   std::string_view piece(block.data() + markSize, size - markSize);
+  std::uint64_t done = 0;
   while (!piece.empty() && reader.Feed(piece)) {
+    done += size;
+    if (total > 0) sink.Progress(std::min(done, total), total);
     if (!readBlock(block, size)) return {TableError::kCannotOpen};
     piece = std::string_view(block.data(), size);
   }
@@ -419,7 +434,13 @@ TableReadResult ReadCsvFile(std::FILE* file, const GbkPairsToUtf16Function& deco
     return !std::ferror(file);
   };
   const auto rewind = [file] { return std::fseek(file, 0, SEEK_SET) == 0; };
-  return ReadCsv(readBlock, rewind, decodePairs, sink);
+  std::uint64_t total = 0;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long end = std::ftell(file);
+    if (end > 0) total = static_cast<std::uint64_t>(end);
+  }
+  if (!rewind()) return {TableError::kCannotOpen};
+  return ReadCsv(readBlock, rewind, total, decodePairs, sink);
 }
 
 TableReadResult ReadCsvBytes(std::string_view bytes, const GbkPairsToUtf16Function& decodePairs,

@@ -45,6 +45,10 @@ class Utf8Check {
 // it stands (a CSV has no numbers of its own). `text` becomes the cell's text.
 CellKind CsvCellKind(std::string_view& text, std::string& scratch);
 
+// Whether every byte from 0x80 up is a GBK pair (a lead byte and a trail
+// byte): such a text is GBK as the list keeps it, whatever GB18030 adds.
+bool IsPairedGbk(std::string_view text);
+
 // The reader over the file's bytes after its mark, fed in pieces of any size.
 class CsvReader {
  public:
@@ -67,8 +71,8 @@ class CsvReader {
   bool EndRow();
   // False at a zero character: the text before it is in utf8_.
   bool FeedUtf16(std::string_view bytes);
-  // Decodes and parses the first `size` bytes held back of a GB18030 file.
-  bool FeedGb18030(std::size_t size);
+  // The units as UTF-8 after the row's converted texts; never a null view.
+  std::string_view AppendUtf8(std::u16string_view units);
 
   CsvEncoding encoding_;
   GbkPairsToUtf16Function decodePairs_;
@@ -83,8 +87,7 @@ class CsvReader {
   bool headComma_ = false;
   bool headTab_ = false;
   bool headSemicolon_ = false;
-  std::string utf8_;    // UTF-16 input decoded, before parsing
-  std::string gbHeld_;  // GB18030 input not yet decoded: a character may go on
+  std::string utf8_;  // UTF-16 input decoded, before parsing
   int heldByte_ = -1;
   char16_t heldHigh_ = 0;
 
@@ -99,6 +102,7 @@ class CsvReader {
   // A row's cells as handed over, and the texts made for them.
   struct Piece {
     bool converted;
+    bool gbk;
     std::size_t begin;
     std::size_t size;
     CellKind kind;

@@ -27,14 +27,18 @@ enum class CellKind : std::uint8_t {
 };
 
 struct TableCell {
-  std::string_view text;  // UTF-8; empty for kEmpty
+  std::string_view text;  // UTF-8 (GBK when `gbk`); empty for kEmpty
   CellKind kind = CellKind::kEmpty;
+  // The text is GBK already, as a GBK file's text is: it goes to the list
+  // as it stands, with no conversion there and back.
+  bool gbk = false;
 };
 
 // A table's cells kept for a while (the rows a guess or a choice is made on).
 struct HeldCell {
   std::string text;
   CellKind kind = CellKind::kEmpty;
+  bool gbk = false;
 };
 using HeldRow = std::vector<HeldCell>;
 
@@ -48,6 +52,13 @@ class TableSink {
   virtual ~TableSink() = default;
   // False stops the reading (the read then ends with TableError::kStopped).
   virtual bool Row(std::span<const TableCell> cells) = 0;
+  // How far the reading has come, in bytes of what the reader knows the
+  // size of (a CSV's file, a worksheet's part); told now and then, never
+  // more than `total`.
+  virtual void Progress(std::uint64_t done, std::uint64_t total) {
+    (void)done;
+    (void)total;
+  }
 };
 
 // Data rows of a table at most (a worksheet's own limit); a reader takes one

@@ -249,7 +249,7 @@ bool TableImporter::Row(std::span<const TableCell> cells) {
   }
   HeldRow& row = held_.emplace_back();
   row.reserve(cells.size());
-  for (const TableCell& cell : cells) row.push_back({std::string(cell.text), cell.kind});
+  for (const TableCell& cell : cells) row.push_back({std::string(cell.text), cell.kind, cell.gbk});
   if (held_.size() == kColumnGuessRows) return Decide(GuessColumns(held_));
   return true;
 }
@@ -266,7 +266,7 @@ bool TableImporter::Decide(TableColumns columns) {
   std::vector<TableCell> cells;
   for (const HeldRow& row : held) {
     cells.clear();
-    for (const HeldCell& cell : row) cells.push_back({cell.text, cell.kind});
+    for (const HeldCell& cell : row) cells.push_back({cell.text, cell.kind, cell.gbk});
     if (!Hand(cells)) return false;
   }
   return true;
@@ -281,15 +281,18 @@ bool TableImporter::Hand(std::span<const TableCell> cells) {
   }
   ++taken_;
   const auto cell = [cells](std::size_t c) { return c < cells.size() ? cells[c] : TableCell{}; };
-  const auto keep = [this](std::string_view text) {
-    spans_.push_back({batch_.size(), text.size()});
+  const auto keep = [this](std::string_view text, bool gbk) {
+    spans_.push_back({batch_.size(), text.size(), gbk});
     batch_.append(text);
   };
-  const bool rounded = NumberCellText(cell(columns_.number), number_);
+  const TableCell numberCell = cell(columns_.number);
+  const bool rounded = NumberCellText(numberCell, number_);
   const bool blank = TrimmedCell(number_).empty();
-  keep(blank ? std::string_view() : std::string_view(number_));
-  keep(blank ? std::string_view() : cell(columns_.name).text);
-  keep(blank ? std::string_view() : cell(columns_.remark).text);
+  const TableCell name = blank ? TableCell{} : cell(columns_.name);
+  const TableCell remark = blank ? TableCell{} : cell(columns_.remark);
+  keep(blank ? std::string_view() : std::string_view(number_), numberCell.gbk);
+  keep(name.text, name.gbk);
+  keep(remark.text, remark.gbk);
   pending_.push_back(!blank && rounded);
   if (pending_.size() < kBatchRows && batch_.size() < kBatchBytes) return true;
   return Flush();
@@ -302,16 +305,15 @@ bool TableImporter::Flush() {
   std::u16string units;
   std::vector<std::size_t> converted;
   for (std::size_t k = 0; k < spans_.size(); ++k) {
-    const std::string_view text =
-        std::string_view(batch_).substr(spans_[k].first, spans_[k].second);
-    if (IsAsciiText(text)) continue;
+    const std::string_view text = std::string_view(batch_).substr(spans_[k].begin, spans_[k].size);
+    if (spans_[k].gbk || IsAsciiText(text)) continue;
     units += Utf8ToUtf16(text);
     units.push_back(u'\0');
     converted.push_back(k);
   }
   std::vector<std::string_view> texts(spans_.size());
   for (std::size_t k = 0; k < spans_.size(); ++k)
-    texts[k] = std::string_view(batch_).substr(spans_[k].first, spans_[k].second);
+    texts[k] = std::string_view(batch_).substr(spans_[k].begin, spans_[k].size);
   if (!converted.empty()) {
     gbk_ = toGbk_ ? toGbk_(units) : Utf8ToGbk(Utf16ToUtf8(units), nullptr);
     std::size_t at = 0;

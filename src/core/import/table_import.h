@@ -65,6 +65,11 @@ class ImportedRowSink {
   // False stops the import. Rows come in batches, so the reader may have gone
   // a little further by then; no row is handed on after it.
   virtual bool Row(const ImportedRow& row) = 0;
+  // As TableSink::Progress: how far the reader has come.
+  virtual void Progress(std::uint64_t done, std::uint64_t total) {
+    (void)done;
+    (void)total;
+  }
 };
 
 struct TableImportSummary {
@@ -87,6 +92,7 @@ class TableImporter : public TableSink {
       : toGbk_(toGbk), rows_(rows) {}
 
   bool Row(std::span<const TableCell> cells) override;
+  void Progress(std::uint64_t done, std::uint64_t total) override { rows_.Progress(done, total); }
   // After the reader is done with `read`'s result.
   TableImportSummary Finish(const TableReadResult& read);
 
@@ -108,10 +114,15 @@ class TableImporter : public TableSink {
   bool stoppedHere_ = false;
   std::uint64_t taken_ = 0;
   std::string number_;
-  // The rows taken and not yet handed on: three texts (UTF-8) a row in
-  // batch_, and whether its number is bad.
+  // The rows taken and not yet handed on: three texts (UTF-8, or GBK
+  // already) a row in batch_, and whether its number is bad.
+  struct Span {
+    std::size_t begin;
+    std::size_t size;
+    bool gbk;
+  };
   std::string batch_;
-  std::vector<std::pair<std::size_t, std::size_t>> spans_;
+  std::vector<Span> spans_;
   std::vector<bool> pending_;
   Text gbk_;
   std::vector<Text> oneByOne_;

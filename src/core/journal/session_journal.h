@@ -41,6 +41,12 @@ class SessionJournal {
   virtual void RecordPlace(const BatchPlace& place) = 0;
   // The batch's dials today; the latest count wins.
   virtual void RecordDailyCount(const DailyCount& count) = 0;
+  // Several phones on one list: the phone (its address or serial) holds the
+  // row from its claim until the row's call ends or the row goes back.
+  virtual void RecordClaim(int /*row*/, std::string_view /*phone*/) {}
+  virtual void RecordClaimOver(int /*row*/) {}
+  // One phone's dials today; the latest count of a phone wins.
+  virtual void RecordPhoneCount(std::string_view /*phone*/, const DailyCount& /*count*/) {}
   // The event that made the records since the last commit is over: they are
   // kept together, all or none. Records not committed are lost with the
   // program.
@@ -78,6 +84,10 @@ struct JournalContents {
   BatchPlace place;
   // None in a journal that never counted a dial.
   std::optional<DailyCount> dailyCount;
+  // Rows a phone of a team held when the program ended, and by which phone.
+  std::vector<std::pair<int, Text>> claims;
+  // Each phone's dials on the day it last dialled.
+  std::vector<std::pair<Text, DailyCount>> phoneCounts;
 };
 
 // The journals of the sessions in the user's data folder.

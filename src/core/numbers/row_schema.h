@@ -18,9 +18,10 @@ enum Column : int {
   MarkColumn = 3,
   NameColumn = 4,
   RemarkColumn = 5,
+  PhoneColumn = 6,
 };
 
-inline constexpr int kColumnCount = 6;
+inline constexpr int kColumnCount = 7;
 
 enum class ColumnAlignment { Left, Center };
 
@@ -50,6 +51,8 @@ inline constexpr std::array<ColumnSchema, kColumnCount> kRowSchema = {{
     {MarkColumn, texts::kHeaderMark, 75, ColumnAlignment::Center, JournalHolds::Cell, 3},
     {NameColumn, texts::kHeaderName, 80, ColumnAlignment::Left, JournalHolds::TableTexts, 9},
     {RemarkColumn, texts::kHeaderRemark, 160, ColumnAlignment::Left, JournalHolds::TableTexts, 10},
+    // 手机: the address (or adb serial) of the phone that dialled the row last.
+    {PhoneColumn, texts::kHeaderPhone, 100, ColumnAlignment::Left, JournalHolds::Cell, 11},
 }};
 
 // The columns an import fills from a table beside its number: name, remark.

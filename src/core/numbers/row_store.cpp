@@ -30,7 +30,12 @@ constexpr int Shift(int column) { return column * 2; }
 constexpr std::uint8_t kImportedRow =
     kFromImport << Shift(SerialColumn) | kFromImport << Shift(NumberColumn);
 
-static_assert(kColumnCount - kTableTextColumns == 4, "four cells of two bits fill a row's code");
+// The first four cells take two bits each of a row's code; the others (name,
+// remark, phone) are the import's table texts or a text kept aside.
+constexpr bool Coded(int column) { return column < 4; }
+static_assert(Coded(MarkColumn) && !Coded(NameColumn) && !Coded(RemarkColumn) &&
+                  !Coded(PhoneColumn),
+              "four cells of two bits fill a row's code");
 
 bool IsCell(int row, int column, int rowCount) {
   return row >= 0 && row < rowCount && column >= 0 && column < kColumnCount;
@@ -82,6 +87,7 @@ std::string_view RowStore::BlockNumber(const Block& block, int row) const {
 }
 
 std::string_view RowStore::BlockTableText(const Block& block, int row, int column) const {
+  if (!IsTableTextColumn(column)) return {};
   const auto cell = static_cast<std::size_t>(row - block.firstRow) * kTableTextColumns +
                     (column == NameColumn ? 0 : 1);
   if (cell >= block.table.ends.size()) return {};
@@ -94,7 +100,7 @@ Text RowStore::CellText(int row, int column) const { return CellTextUpTo(row, co
 
 bool RowStore::CellHolds(int row, int column, std::string_view text) const {
   if (!IsCell(row, column, rowCount_)) return text.empty();
-  if (IsTableTextColumn(column)) return CellText(row, column) == text;
+  if (!Coded(column)) return CellText(row, column) == text;
   switch (codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask) {
     case kEmpty:
       return text.empty();
@@ -127,16 +133,15 @@ std::string_view RowStore::NumberOf(int row) const {
 
 Text RowStore::CellTextUpTo(int row, int column, std::size_t maxBytes) const {
   if (!IsCell(row, column, rowCount_)) return {};
-  if (IsTableTextColumn(column)) {
+  if (!Coded(column)) {
     // A text written over the import's is kept aside, even an empty one.
     if (!otherTexts_.empty()) {
       const auto found = otherTexts_.find(OtherKey(row, column));
       if (found != otherTexts_.end()) return Text(CutToWidth(found->second, maxBytes));
     }
     const Block* block = BlockOf(row);
-    return block == nullptr
-               ? Text()
-               : Text(CutToWidth(BlockTableText(*block, row, column), maxBytes));
+    return block == nullptr ? Text()
+                            : Text(CutToWidth(BlockTableText(*block, row, column), maxBytes));
   }
   const int code = codes_[static_cast<std::size_t>(row)] >> Shift(column) & kCodeMask;
   switch (code) {
@@ -164,7 +169,7 @@ void RowStore::AppendCells(int row, std::string& bytes, std::size_t (&ends)[kCol
   const std::uint8_t codes = IsCell(row, 0, rowCount_) ? codes_[static_cast<std::size_t>(row)] : 0;
   const Block* block = nullptr;
   for (int column = 0; column < kColumnCount; ++column) {
-    if (IsTableTextColumn(column)) {
+    if (!Coded(column)) {
       if (IsCell(row, column, rowCount_)) {
         const auto found =
             otherTexts_.empty() ? otherTexts_.end() : otherTexts_.find(OtherKey(row, column));
@@ -224,7 +229,7 @@ std::uint8_t RowStore::CodeFor(int row, int column, std::string_view text) const
 
 void RowStore::SetCellText(int row, int column, std::string_view text) {
   if (!IsCell(row, column, rowCount_)) return;
-  if (IsTableTextColumn(column)) {
+  if (!Coded(column)) {
     const Block* block = BlockOf(row);
     const std::string_view imported =
         block == nullptr ? std::string_view() : BlockTableText(*block, row, column);

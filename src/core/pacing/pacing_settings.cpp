@@ -52,6 +52,25 @@ bool ReadHours(std::string_view value, PacingSettings& settings) {
 
 std::string WriteHours(const PacingSettings& settings) { return settings.workingHours.ToText(); }
 
+// 是 / 否 as the file writes them (UTF-8) or a hand or the dialog may
+// (GBK, 1 / 0).
+bool ReadYesNo(std::string_view value, PacingSettings& settings) {
+  value = TrimmedSetting(value);
+  if (value == "1" || value == "\xE6\x98\xAF" || value == "\xCA\xC7") {
+    settings.severalPhones = true;
+    return true;
+  }
+  if (value == "0" || value == "\xE5\x90\xA6" || value == "\xB7\xF1") {
+    settings.severalPhones = false;
+    return true;
+  }
+  return false;
+}
+
+std::string WriteYesNo(const PacingSettings& settings) {
+  return settings.severalPhones ? "是" : "否";
+}
+
 constexpr int kMaxPause = PacingSettings::kMaxPauseSeconds;
 
 constexpr SettingKey kKeys[] = {
@@ -77,6 +96,9 @@ constexpr SettingKey kKeys[] = {
      texts::kSettingHangUpAfter, texts::kBadSecondsHint,
      ReadNumber<&PacingSettings::hangUpAfterSeconds, kMaxPause>,
      WriteNumber<&PacingSettings::hangUpAfterSeconds>},
+    {SettingField::SeveralPhones, "多部手机同时拨号",
+     "; 是：所有连接的手机同时从同一个列表拨号，每个号码只拨一次；否：只用最新连接的手机",
+     texts::kSettingSeveralPhones, texts::kBadYesNoHint, ReadYesNo, WriteYesNo, FieldKind::Check},
 };
 
 const SettingKey* FindKey(std::string_view key) {
@@ -276,7 +298,14 @@ std::string SettingsFile::Serialise() const {
 
 std::vector<FieldText> FieldTexts(const PacingSettings& settings) {
   std::vector<FieldText> fields;
-  for (const SettingKey& row : kKeys) fields.push_back({row.field, row.write(settings)});
+  for (const SettingKey& row : kKeys) {
+    // The one check box: 1 / 0, not the file's 是 / 否 (UTF-8).
+    if (row.kind == FieldKind::Check) {
+      fields.push_back({row.field, settings.severalPhones ? "1" : "0"});
+      continue;
+    }
+    fields.push_back({row.field, row.write(settings)});
+  }
   return fields;
 }
 

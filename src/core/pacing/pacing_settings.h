@@ -17,7 +17,18 @@
 namespace dialer {
 
 // The settings the dialog shows, one field each.
-enum class SettingField { ShortestPause, LongestPause, WorkingHours, DailyCap, HangUpAfter };
+enum class SettingField {
+  ShortestPause,
+  LongestPause,
+  WorkingHours,
+  DailyCap,
+  HangUpAfter,
+  SeveralPhones,
+};
+
+// How the dialog shows a field: an edit box, or a check box whose text is
+// "1" when checked and "0" when not.
+enum class FieldKind { Edit, Check };
 
 struct PacingSettings {
   static constexpr int kMaxPauseSeconds = 3600;
@@ -30,6 +41,9 @@ struct PacingSettings {
   int dailyCap = 0;  // 0: no cap
   // An adb phone's call not active after this many seconds is hung up; 0: never.
   int hangUpAfterSeconds = 0;
+  // Every connected phone dials from the list at once; off, the newest
+  // connection takes the dials.
+  bool severalPhones = false;
 
   // The longest pause as it is drawn: never less than the shortest.
   int LongestPause() const { return std::max(shortestPauseSeconds, longestPauseSeconds); }
@@ -48,6 +62,7 @@ struct SettingKey {
   // dialog's GBK read alike, and anything else is simply bad.
   bool (*read)(std::string_view value, PacingSettings& settings);
   std::string (*write)(const PacingSettings& settings);
+  FieldKind kind = FieldKind::Edit;
 };
 
 // In the order the file and the dialog list them.

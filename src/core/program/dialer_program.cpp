@@ -46,6 +46,7 @@ void DialerProgram::Handle(const ProgramEvent& event) {
     frontEnd_.Diagnostic(std::u8string(line.begin(), line.end()));
   };
   GuardEvent([this, &event] { Dispatch(event); }, diagnostic);
+  if (phoneListOpened_) GuardEvent([this] { RefreshPhoneList(); }, diagnostic);
   // What a handler recorded before it threw is kept too: the rows and cells
   // it changed stay changed on screen.
   GuardEvent([this] { journal_->Commit(); }, diagnostic);
@@ -75,6 +76,8 @@ void DialerProgram::Dispatch(const ProgramEvent& event) {
     void operator()(const events::AdbBytes& e) { p.OnAdbBytes(e.id, e.bytes); }
     void operator()(const events::AdbClosed& e) { p.OnAdbClosed(e.id); }
     void operator()(const events::AdbTick& e) { p.OnAdbTick(e.now); }
+    void operator()(const events::TableReadDone& e) { p.OnTableReadDone(e.read); }
+    void operator()(const events::ImportProgressDue& e) { p.OnImportProgressDue(e.import); }
   };
   std::visit(Handlers{*this}, event);
 }
@@ -85,6 +88,7 @@ void DialerProgram::OnWindowCreated() {
   frontEnd_.SetAddressText(addresses.empty() ? std::string_view() : addresses.front());
   LoadLabels();
   LoadPacingSettings();
+  teamMode_ = settingsFile_.Settings().severalPhones;
 }
 
 DialerProgram::Connection* DialerProgram::Find(std::string_view client) {
@@ -103,6 +107,7 @@ void DialerProgram::OnClientEntered(std::string_view client) {
   connections_.push_back(Connection{Text(client), ReportStream()});
   // The newest connection is the phone: a phone that reconnects takes over.
   phoneClient_ = client;
+  if (teamMode_) TeamClientEntered(client);
   ShowLinkBox(texts::kPhoneConnected);
 }
 
@@ -121,6 +126,13 @@ void DialerProgram::OnDataArrived(std::string_view client, std::string_view byte
 void DialerProgram::ApplyReports(std::string_view client, const std::vector<StatusCode>& codes,
                                  long long callEndsBefore) {
   tracker_.ApplyCodes(codes);
+  // The status label shows the latest report of any phone.
+  if (teamMode_) {
+    frontEnd_.SetStatusText(tracker_.Label());
+    TeamReports(client, codes);
+    ShowDialingText();
+    return;
+  }
   NoteReports(codes, callEndsBefore);
   frontEnd_.SetStatusText(tracker_.Label());
   ShowDialingText();
@@ -133,7 +145,8 @@ void DialerProgram::OnClientLeft(std::string_view client) {
                                  [client](const Connection& c) { return c.client == client; });
   if (gone != connections_.end()) connections_.erase(gone);
 
-  if (!latestDial_.answered && latestDial_.client == client) {
+  if (teamMode_) TeamClientLeft(client);
+  if (!teamMode_ && !latestDial_.answered && latestDial_.client == client) {
     // Written into a connection that is gone before the phone said anything of
     // it: it may never have arrived. The next tick sends it to the phone.
     latestDial_.answered = true;
@@ -192,6 +205,7 @@ bool DialerProgram::SendDial(std::string_view number) {
 }
 
 void DialerProgram::OnTick() {
+  if (teamMode_) return TeamTick();
   // A row's end draws the pause before the next dial, so the row is finished
   // here and the dial asked about before the batch's tick may send it.
   if (dialer_.FinishCall(tracker_.CallEnds(), list_)) {
@@ -261,7 +275,14 @@ void DialerProgram::OnStartClicked() {
   // A call that ended while stopped finishes its row now: the first dial
   // after 开始 goes out without a pause.
   if (dialer_.FinishCall(tracker_.CallEnds(), list_)) RecordPlace();
-  pacer_->OnStart();
+  SwitchMode();
+  ForEachPacer([](Pacer& pacer) { pacer.OnStart(); });
+  if (teamMode_) {
+    SetTimerPeriod(tickPeriod_);
+    // Every connected phone at its cap: the box, and nothing dialled.
+    TeamTick();
+    return;
+  }
   if (dialer_.DialOwed() && RowLeftToDial()) {
     const PaceDecision pace = pacer_->Decide(OwedDialKind());
     if (pace.state == PaceState::CapReached) {
@@ -275,19 +296,16 @@ void DialerProgram::OnStartClicked() {
 
 void DialerProgram::OnStopClicked() {
   SetTimerPeriod(0);
-  pacer_->OnStop();
+  ForEachPacer([](Pacer& pacer) { pacer.OnStop(); });
   ShowDialingText();
 }
 
 void DialerProgram::OnNumberFileChosen(const std::filesystem::path& path) {
   lastChosenFile_ = path;
-  const int first = rows_.RowCount();
-  ImportFile(path);
-  CheckImported(first);
+  QueueImports({path});
 }
 
-void DialerProgram::ImportFile(const std::filesystem::path& path) {
-  if (TableFileReader* reader = TableReaderFor(path)) return ImportTable(path, *reader);
+void DialerProgram::ImportTextFile(const std::filesystem::path& path) {
   const int first = rows_.RowCount();
   NumberText text = ReadNumberFile(
       path, [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },
@@ -321,11 +339,7 @@ int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
 }
 
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {
-  // Each file in the order the system lists them, each with serials from 1;
-  // one check of them all after the last.
-  const int first = rows_.RowCount();
-  for (const std::filesystem::path& path : paths) ImportFile(path);
-  CheckImported(first);
+  QueueImports(paths);
 }
 
 void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
@@ -351,6 +365,11 @@ void DialerProgram::OnMenuCommand(MenuCommand command, int row) {
     case MenuCommand::PacingSettings:
       OnPacingSettingsChosen();
       return;
+    case MenuCommand::PhoneList:
+      phoneListOpened_ = true;
+      phoneListShown_.clear();
+      frontEnd_.OpenPhoneList();
+      return;
   }
 }
 
@@ -363,6 +382,7 @@ void DialerProgram::OnCopyChosen(int selectedRow) {
 }
 
 void DialerProgram::OnStartHereChosen(int row) {
+  if (teamMode_) return TeamStartHere(row);
   if (!dialer_.StartFrom(row, tracker_.CallEnds(), list_)) return;
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};

@@ -4,6 +4,7 @@
 // here or in the parts this object owns.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -17,8 +18,10 @@
 #include "core/adb/adb_server_start.h"
 #include "core/dialing/batch_dialer.h"
 #include "core/dialing/outcome_labels.h"
+#include "core/dialing/team_dialer.h"
 #include "core/export/results_writer.h"
 #include "core/import/table_file_reader.h"
+#include "core/import/table_read.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
@@ -95,13 +98,25 @@ class DialerProgram {
   void UseTableReader(TableFileReader& reader) { tableReader_ = &reader; }
   // An export's file is being written now.
   bool Exporting() const { return exporting_; }
+  // A list file is being imported (read on a worker, or its boxes open), or
+  // some wait their turn.
+  bool Importing() const { return importing_ || !imports_.empty(); }
+  // A test seam: how long an import runs before it shows how far it has come,
+  // and how often it says so again; the program's own are kImportProgress*.
+  void SetImportProgressTimesForTests(std::chrono::milliseconds after,
+                                      std::chrono::milliseconds every) {
+    progressAfter_ = after;
+    progressEvery_ = every;
+  }
+  static constexpr std::chrono::milliseconds kImportProgressAfter{500};
+  static constexpr std::chrono::milliseconds kImportProgressEvery{100};
 
   // What the front ends show and the tests look at.
   const RowStore& Rows() const { return rows_; }
   const RowTimes& Times() const { return times_; }
   const OutcomeLabels& Labels() const { return labels_; }
   // The label of the 重拨 pass under way; empty for none.
-  const Text& Pass() const { return dialer_.Pass(); }
+  const Text& Pass() const { return teamMode_ ? team_.Pass() : dialer_.Pass(); }
   const Text& StatusText() const { return tracker_.Label(); }
   const Text& PhoneClient() const { return phoneClient_; }
   const Text& StatusBefore() const { return tracker_.StatusBefore(); }
@@ -121,6 +136,28 @@ class DialerProgram {
   const std::filesystem::path& ImportFolder() const { return importFolder_; }
   // Connections open now, oldest first.
   std::vector<Text> OpenConnections() const;
+
+  // Several phones dial the list at once (多部手机同时拨号), each claiming
+  // its next row; off, the newest connection takes the dials. A change of the
+  // setting takes effect at the next 开始 with no call of the batch up.
+  bool TeamMode() const { return teamMode_; }
+  const TeamDialer& Team() const { return team_; }
+  // One phone of the team as the phones' view shows it.
+  struct PhoneView {
+    Text phone;  // address without port, or adb serial
+    bool connected = false;
+    Text state;    // its latest report's label
+    int row = -1;  // the row it dials, -1 for none
+    int dialsToday = 0;
+    Text waiting;  // what it waits for, as the label below the list says it
+  };
+  std::vector<PhoneView> Phones() const;
+  // 手机列表's rows: phone, state, the row it dials, dials today, what it
+  // waits for (GBK). Without a team, the phone that takes the dials.
+  std::vector<TextList> PhoneListRows() const;
+  // A phone that has not reported anything this long after a dial is not
+  // taken for a phone: its row goes back.
+  static constexpr std::int64_t kSilentPhoneMs = 15000;
 
  private:
   // The handlers behind the door, one per event kind.
@@ -195,6 +232,50 @@ class DialerProgram {
   void OnAdbDialLost(std::string_view serial, std::string_view why);
   bool IsAdbPhone(std::string_view client) const;
 
+  // Several phones on one list: each phone's own connection, reports,
+  // pacing and claim (dialer_program_team.cpp).
+  struct TeamPhone {
+    Text id;
+    Text client;  // its connection now; empty while it has none
+    // The connection its row's dial went out on: what that connection and
+    // any newer one of the phone report is about that dial.
+    Text dialClient;
+    PhoneStatusTracker tracker;
+    std::unique_ptr<Pacer> pacer;
+    int row = -1;  // the row it holds
+    long long callEndsAtDial = 0;
+    bool offHook = false;  // its call was seen dialling or in call
+    bool reported = true;  // it reported anything since its dial
+    bool silent = false;   // no dial until it reports something
+    bool capped = false;   // at its daily cap at its last turn
+    std::int64_t dialledAtMs = 0;
+    DailyCount recordedCount;
+  };
+  Text PhoneIdOf(std::string_view client) const;
+  TeamPhone* TeamPhoneOf(std::string_view client);
+  TeamPhone& TeamPhoneWithId(std::string_view id);
+  void TeamClientEntered(std::string_view client);
+  void TeamClientLeft(std::string_view client);
+  void TeamReports(std::string_view client, const std::vector<StatusCode>& codes);
+  void TeamTick();
+  // One idle phone's turn at a tick: false when the list has nothing left.
+  bool TeamTurn(TeamPhone& phone);
+  bool TeamSend(const TeamPhone& phone, std::string_view number);
+  // The phone's call ended: its row is done and its pause drawn.
+  void FinishTeamRow(TeamPhone& phone);
+  // The phone lets go of its row: back to the list, or 中断 after its call
+  // was seen up.
+  void ReleaseTeamRow(TeamPhone& phone, std::string_view why);
+  void RecordPhoneCount(TeamPhone& phone);
+  void TeamStartHere(int row);
+  void TeamRedial(int row);
+  Text TeamDialingText() const;
+  // The setting's mode from the next 开始, when no call of the batch is up.
+  void SwitchMode();
+  void ForEachPacer(const std::function<void(Pacer&)>& action);
+  // 手机列表 shows what changed since it was last told.
+  void RefreshPhoneList();
+
   // The exit step of a normal end.
   void OnExit();
   void OnExportWritten(const ExportOutcome& outcome);
@@ -244,10 +325,22 @@ class DialerProgram {
     Text pass;  // the 重拨 pass it was in
   };
 
-  void ImportFile(const std::filesystem::path& path);
+  // Files to import, one after the other in the order given; a file that
+  // comes while another is read, or while its boxes are open, waits its turn.
+  void QueueImports(const std::vector<std::filesystem::path>& paths);
+  void ImportQueued();
+  void ImportTextFile(const std::filesystem::path& path);
   // The reader of a table file, or none for a number file.
   TableFileReader* TableReaderFor(const std::filesystem::path& path);
-  void ImportTable(const std::filesystem::path& path, TableFileReader& reader);
+  // A table read on a worker; its rows are taken on the event thread.
+  void StartTableRead(const std::filesystem::path& path, TableFileReader& reader);
+  void OnTableReadDone(TableRead& read);
+  void OnImportProgressDue(std::uint64_t import);
+  void PostImportProgress(std::chrono::milliseconds delay);
+  // The rows read into the list, or the box that says why none were.
+  void TakeTable(const std::filesystem::path& path, TableRead& read);
+  // The files dropped at once are done: one check of their rows.
+  void EndImportGroup();
   // After an import: rows on the do-not-call list get 免打扰, and the user
   // is asked about numbers the list already held.
   void CheckImported(int firstRow);
@@ -265,6 +358,8 @@ class DialerProgram {
   void ShowDialingText();
   // The day's count into the journal when it changed.
   void RecordDailyCount();
+  // Phones' counts from earlier journals into this session's.
+  void RecordEarlierPhoneCounts();
   // A count from an earlier session's journal, when it is later than ours.
   void TakeEarlierCount(const std::optional<DailyCount>& count);
   // Appends the text's rows once the journal has it; returns the rows added.
@@ -324,6 +419,21 @@ class DialerProgram {
   TableFileReader* tableReader_ = nullptr;
   std::unique_ptr<TableFileReader> csvReader_;
   bool exporting_ = false;
+  struct QueuedImport {
+    std::filesystem::path path;
+    bool endsGroup = false;  // the last of the files dropped or chosen at once
+  };
+  std::deque<QueuedImport> imports_;
+  bool importing_ = false;
+  QueuedImport currentImport_;
+  // The first row of the files dropped at once that are being imported; -1
+  // between them.
+  int groupFirst_ = -1;
+  std::uint64_t importNumber_ = 0;
+  std::shared_ptr<ImportProgress> importProgress_;
+  Text importProgressText_;
+  std::chrono::milliseconds progressAfter_ = kImportProgressAfter;
+  std::chrono::milliseconds progressEvery_ = kImportProgressEvery;
 
   std::unique_ptr<adb::AdbLink> adbLink_;
   adb::AdbServerSetup adbSetup_;
@@ -344,6 +454,19 @@ class DialerProgram {
   bool resendOwed_ = false;
   DailyCount recordedCount_;
   Text dialingText_;
+  WallClock* wallClock_ = &systemWallClock_;
+  RandomSource* random_ = &systemRandom_;
+
+  bool teamMode_ = false;
+  TeamDialer team_;
+  std::vector<std::unique_ptr<TeamPhone>> phones_;
+  bool teamStarted_ = false;
+  // The row a phone of the team dialled last: the label below the list names it.
+  int latestTeamRow_ = -1;
+  // Phones' counts from an earlier session's journal, taken when they connect.
+  std::vector<std::pair<Text, DailyCount>> earlierPhoneCounts_;
+  bool phoneListOpened_ = false;
+  std::vector<TextList> phoneListShown_;
 };
 
 // What the label below the list says while the batch dials a row:

@@ -113,6 +113,15 @@ void DialerProgram::StartAdbServer() {
 }
 
 void DialerProgram::OnAdbCallOver(std::string_view serial) {
+  if (teamMode_) {
+    TeamPhone* phone = TeamPhoneOf(serial);
+    if (phone == nullptr || phone->row < 0) return;
+    if (rows_.CellText(phone->row, MarkColumn).empty())
+      list_.SetCellText(phone->row, MarkColumn, labels_.Of(3));
+    phone->tracker.CountCallOver();
+    FinishTeamRow(*phone);
+    return;
+  }
   // Only the batch's own call finishes a row; a test dial's call is the
   // user's, and a row already finished is not finished twice.
   if (latestDial_.client != serial || dialer_.DialOwed() || dialer_.CallEnded(tracker_.CallEnds()))
@@ -125,6 +134,11 @@ void DialerProgram::OnAdbCallOver(std::string_view serial) {
 }
 
 void DialerProgram::OnAdbDialLost(std::string_view serial, std::string_view why) {
+  if (teamMode_) {
+    TeamPhone* phone = TeamPhoneOf(serial);
+    if (phone != nullptr && phone->row >= 0 && !phone->offHook) ReleaseTeamRow(*phone, why);
+    return;
+  }
   if (latestDial_.client != serial || latestDial_.answered) return;
   latestDial_.answered = true;
   dialer_.RedialLatest();

@@ -1,7 +1,9 @@
 // The program's session journal: what it records as events happen, and the
 // earlier session's list it offers at start.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "core/program/dialer_program.h"
@@ -42,8 +44,11 @@ void DialerProgram::NoteReports(const std::vector<StatusCode>& codes, long long 
 }
 
 void DialerProgram::RecordPlace() {
-  const BatchPlace place{dialer_.RowCursor(), dialer_.CallEnded(tracker_.CallEnds()),
-                         dialer_.BatchStarted() || restoredStarted_, dialer_.Pass()};
+  // A team's place is the next row to claim; its rows in calls are claims.
+  const BatchPlace place =
+      teamMode_ ? BatchPlace{team_.Place(), false, teamStarted_ || restoredStarted_, team_.Pass()}
+                : BatchPlace{dialer_.RowCursor(), dialer_.CallEnded(tracker_.CallEnds()),
+                             dialer_.BatchStarted() || restoredStarted_, dialer_.Pass()};
   if (place == recordedPlace_) return;
   recordedPlace_ = place;
   journal_->RecordPlace(place);
@@ -93,6 +98,12 @@ bool DialerProgram::LoadEarlier(JournalContents& contents, std::string& why) {
       return false;
     }
     times_.Set(row, times);
+  }
+  for (const auto& [row, phone] : contents.claims) {
+    if (row < 0 || row >= rows) {
+      why = "a claim of row " + std::to_string(row) + " of " + std::to_string(rows) + " rows";
+      return false;
+    }
   }
   if (contents.place.row < 0 || contents.place.row > rows) {
     why = "the batch at row " + std::to_string(contents.place.row) + " of " + std::to_string(rows) +
@@ -156,6 +167,15 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     // The day's dials outlive the list they were made on: a list declined or
     // finished leaves its count to this session.
     TakeEarlierCount(contents->dailyCount);
+    for (const auto& [phone, count] : contents->phoneCounts) {
+      const auto known = std::find_if(earlierPhoneCounts_.begin(), earlierPhoneCounts_.end(),
+                                      [&phone](const auto& entry) { return entry.first == phone; });
+      if (known == earlierPhoneCounts_.end())
+        earlierPhoneCounts_.emplace_back(phone, count);
+      else if (count.day > known->second.day ||
+               (count.day == known->second.day && count.dials > known->second.dials))
+        known->second = count;
+    }
     std::string why;
     if (!LoadEarlier(*contents, why)) {
       frontEnd_.Diagnostic(u8"journal set aside: " + Utf8Of(why));
@@ -164,8 +184,20 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
       continue;
     }
     const BatchPlace place = contents->place;
+    // Rows phones of a team held when the program ended: their calls never
+    // ended here, so they are dialled again first.
+    std::set<int> claimed;
+    for (const auto& [row, phone] : contents->claims)
+      if (BatchDialer::DialsRow(rows_, row)) claimed.insert(row);
     contents.reset();
-    const EarlierList list = SummariseEarlier(place);
+    EarlierList list = SummariseEarlier(place);
+    // One phone dials a list a team left: its place is the team's.
+    std::set<int> stale;
+    if (!teamMode_) stale.swap(claimed);
+    if (!claimed.empty() && (list.finished || *claimed.begin() < list.nextRow)) {
+      list.finished = false;
+      list.nextRow = *claimed.begin();
+    }
     if (list.finished) {
       journals.DeleteEarlier();
       ForgetEarlier();
@@ -180,13 +212,18 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     }
     journal_ = &journals.StartSession(true);
     RecordDailyCount();
+    RecordEarlierPhoneCounts();
     recordedPlace_ = place;
     if (rows_.RowCount() > 0) frontEnd_.RowsAppended(0, rows_.RowCount());
     if (place.started && place.callEnded && place.row < rows_.RowCount() &&
         !rows_.CellHolds(place.row, StatusColumn, texts::kRowDone))
       BatchDialer::MarkDone(list_, place.row);
     restoredStarted_ = place.started;
-    dialer_.PlaceAt(list.nextRow, list_, list.pass);
+    if (teamMode_)
+      team_.PlaceAt(place.row, list_, place.pass, claimed);
+    else
+      dialer_.PlaceAt(list.nextRow, list_, list.pass);
+    for (int row : stale) journal_->RecordClaimOver(row);
     followRow_ = list.nextRow;
     frontEnd_.SelectRow(list.nextRow);
     RecordPlace();
@@ -194,6 +231,7 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
   }
   journal_ = &journals.StartSession(false);
   RecordDailyCount();
+  RecordEarlierPhoneCounts();
 }
 
 void DialerProgram::RecordDailyCount() {
@@ -203,6 +241,11 @@ void DialerProgram::RecordDailyCount() {
     return;
   recordedCount_ = count;
   journal_->RecordDailyCount(count);
+}
+
+void DialerProgram::RecordEarlierPhoneCounts() {
+  // Like the day's count, each phone's outlives the list it was made on.
+  for (const auto& [phone, count] : earlierPhoneCounts_) journal_->RecordPhoneCount(phone, count);
 }
 
 void DialerProgram::TakeEarlierCount(const std::optional<DailyCount>& count) {

@@ -66,6 +66,7 @@ void DialerProgram::OnListKey(char key, int selectedRow) {
 }
 
 void DialerProgram::OnRedialLabelChosen(int row) {
+  if (teamMode_) return TeamRedial(row);
   if (!dialer_.StartPass(row, tracker_.CallEnds(), list_)) return;
   // The dial given up on is not sent again when its connection closes.
   latestDial_ = LatestDial{};

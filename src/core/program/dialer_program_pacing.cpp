@@ -19,6 +19,8 @@ void DialerProgram::UsePacingSeams(WallClock& clock, RandomSource& random) {
   const DailyCount count = pacer_->Count();
   pacer_ = std::make_unique<Pacer>(settingsFile_.Settings(), clock, random);
   pacer_->Restore(count);
+  wallClock_ = &clock;
+  random_ = &random;
 }
 
 std::filesystem::path DialerProgram::PacingSettingsFile() {
@@ -53,7 +55,7 @@ void DialerProgram::LoadPacingSettings() {
   settingsFile_ = SettingsFile::Parse(bytes, problems);
   for (const std::string& problem : problems)
     frontEnd_.Diagnostic(u8"settings file: " + std::u8string(problem.begin(), problem.end()));
-  pacer_->SetSettings(settingsFile_.Settings());
+  ForEachPacer([this](Pacer& pacer) { pacer.SetSettings(settingsFile_.Settings()); });
   SetHangUpAfterSeconds(settingsFile_.Settings().hangUpAfterSeconds);
 }
 
@@ -83,12 +85,15 @@ void DialerProgram::OnPacingSettingsChosen() {
   if (ReadFields(*fields, settings)) return;
   settingsFile_.SetSettings(settings);
   WritePacingSettings();
-  pacer_->SetSettings(settings);
+  ForEachPacer([&settings](Pacer& pacer) { pacer.SetSettings(settings); });
   SetHangUpAfterSeconds(settings.hangUpAfterSeconds);
+  // Stopped, the mode changes at once; else at the next 开始.
+  if (timerPeriod_ == 0) SwitchMode();
   ShowDialingText();
 }
 
 bool DialerProgram::RowLeftToDial() const {
+  if (teamMode_) return team_.RowLeft(list_);
   // A pass's own row, whose label its dial cleared, may still be owed.
   return !dialer_.Pass().empty() ||
          BatchDialer::NextRowToDial(rows_, dialer_.RowCursor()) < rows_.RowCount();
@@ -96,7 +101,7 @@ bool DialerProgram::RowLeftToDial() const {
 
 void DialerProgram::StopForCap(int dialsToday) {
   SetTimerPeriod(0);
-  pacer_->OnStop();
+  ForEachPacer([](Pacer& pacer) { pacer.OnStop(); });
   RecordPlace();
   ShowDialingText();
   frontEnd_.Diagnostic(
@@ -106,7 +111,10 @@ void DialerProgram::StopForCap(int dialsToday) {
 
 void DialerProgram::ShowDialingText() {
   Text text;
-  if (dialer_.BatchStarted() && !dialer_.DialOwed() && !dialer_.CallEnded(tracker_.CallEnds())) {
+  if (teamMode_) {
+    text = TeamDialingText();
+  } else if (dialer_.BatchStarted() && !dialer_.DialOwed() &&
+             !dialer_.CallEnded(tracker_.CallEnds())) {
     text = DialingLabelText(list_, dialer_.RowCursor());
   } else if (timerPeriod_ > 0 && dialer_.DialOwed() && RowLeftToDial()) {
     text = pacer_->Decide(OwedDialKind()).Label();
@@ -114,6 +122,9 @@ void DialerProgram::ShowDialingText() {
     const PaceDecision pace = pacer_->Decide(DialKind::Next);
     if (pace.state == PaceState::CapReached) text = pace.Label();
   }
+  // An import that takes a while says how far it has come, beside the dial.
+  if (!importProgressText_.empty())
+    text = text.empty() ? importProgressText_ : ConcatText({text, "  ", importProgressText_});
   if (text == dialingText_) return;
   dialingText_ = std::move(text);
   frontEnd_.SetDialingText(dialingText_);

@@ -1,8 +1,11 @@
 // Lists kept as tables (.csv by name, workbooks by content): the number, the
 // name and the remark of each row, and the boxes that say what was taken or
-// why nothing was.
+// why nothing was. A table is read on a worker while the window goes on;
+// files that come meanwhile wait their turn, and its rows join the list here,
+// on the event thread.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/import/csv_file_reader.h"
 #include "core/import/import_texts.h"
@@ -11,40 +14,6 @@
 #include "core/text/fixed_texts.h"
 
 namespace dialer {
-namespace {
-
-// The rows of a table as the row store keeps them: the numbers one a line,
-// and the names and remarks beside them.
-class CollectedRows final : public ImportedRowSink {
- public:
-  bool Row(const ImportedRow& row) override {
-    // A line break or a zero byte inside a cell would split the row.
-    for (char c : row.number) numbers.push_back(c == '\n' || c == '\r' || c == '\0' ? ' ' : c);
-    if (numbers.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-    lineEnds.push_back(static_cast<std::uint32_t>(numbers.size()));
-    numbers.push_back('\n');
-    texts.AddRow(row.name, row.remark);
-    if (row.badNumber) badRows.push_back(rows);
-    ++rows;
-    return true;
-  }
-
-  std::string numbers;
-  std::vector<std::uint32_t> lineEnds;
-  RowStore::TableTexts texts;
-  std::vector<int> badRows;
-  int rows = 0;
-};
-
-// A sheet is taken when its first rows show a number column.
-bool HasNumberColumn(std::span<const HeldRow> firstRows) {
-  if (firstRows.empty()) return false;
-  std::vector<TableCell> header;
-  for (const HeldCell& cell : firstRows.front()) header.push_back({cell.text, cell.kind});
-  return ColumnsOfHeader(header).number != kNoColumn || GuessColumns(firstRows).number != kNoColumn;
-}
-
-}  // namespace
 
 Text DialingLabelText(const NumberList& list, int row) {
   if (row < 0 || row >= list.RowCount()) return {};
@@ -61,23 +30,109 @@ TableFileReader* DialerProgram::TableReaderFor(const std::filesystem::path& path
   if (tableReader_ != nullptr && tableReader_->Recognise(path, open) != TableFileKind::NotTable)
     return tableReader_;
   if (!csvReader_)
-    csvReader_ = std::make_unique<CsvFileReader>(
-        [this](std::string_view pairs) { return frontEnd_.GbkPairsToUtf16(pairs); });
+    csvReader_ = std::make_unique<CsvFileReader>(frontEnd_.ConversionsForWorkers().decodePairs);
   if (csvReader_->Recognise(path, open) != TableFileKind::NotTable) return csvReader_.get();
   return nullptr;
 }
 
-void DialerProgram::ImportTable(const std::filesystem::path& path, TableFileReader& reader) {
+void DialerProgram::QueueImports(const std::vector<std::filesystem::path>& paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    imports_.push_back({paths[i], i + 1 == paths.size()});
+  ImportQueued();
+}
+
+void DialerProgram::ImportQueued() {
+  if (importing_) return;
+  importing_ = true;
+  while (!imports_.empty()) {
+    currentImport_ = std::move(imports_.front());
+    imports_.pop_front();
+    // Each file in the order given, each with serials from 1; one check of
+    // the files dropped at once after the last of them.
+    if (groupFirst_ < 0) groupFirst_ = rows_.RowCount();
+    const std::filesystem::path path = currentImport_.path;
+    if (TableFileReader* reader = TableReaderFor(path)) {
+      if (work_ != nullptr) return StartTableRead(path, *reader);
+      const WorkerConversions conversions = frontEnd_.ConversionsForWorkers();
+      TableRead read = ReadTable(
+          path, *reader,
+          [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },
+          conversions.utf16ToGbk, nullptr, {});
+      TakeTable(path, read);
+    } else {
+      ImportTextFile(path);
+    }
+    if (currentImport_.endsGroup) EndImportGroup();
+  }
+  importing_ = false;
+}
+
+void DialerProgram::EndImportGroup() {
+  const int first = std::exchange(groupFirst_, -1);
+  if (first >= 0) CheckImported(first);
+}
+
+void DialerProgram::StartTableRead(const std::filesystem::path& path, TableFileReader& reader) {
+  // The file is opened here: no other thread asks the front end for anything.
+  auto file = std::make_shared<FileHandle>(frontEnd_.OpenForReading(path));
+  const FileOpener open = [file, path](const std::filesystem::path& asked) {
+    return asked == path ? std::move(*file) : FileHandle();
+  };
+  const Utf16ToGbkFunction toGbk = frontEnd_.ConversionsForWorkers().utf16ToGbk;
+  importProgress_ = std::make_shared<ImportProgress>();
+  ++importNumber_;
+  work_->PostThen(
+      [&reader, path, open, toGbk, progress = importProgress_](std::stop_token stop) {
+        return std::make_shared<TableRead>(ReadTable(path, reader, open, toGbk, progress, stop));
+      },
+      [this](WorkOutcome<std::shared_ptr<TableRead>> done) {
+        if (!done.result) {
+          // A reader that threw read nothing the list can trust.
+          auto failed = std::make_shared<TableRead>();
+          failed->summary.error = TableError::kCannotOpen;
+          failed->outcome.failure = TableError::kCannotOpen;
+          failed->outcome.detail = done.error;
+          done.result = failed;
+        }
+        Handle(events::TableReadDone{**done.result});
+      });
+  PostImportProgress(progressAfter_);
+}
+
+void DialerProgram::PostImportProgress(std::chrono::milliseconds delay) {
+  work_->PostThen([](std::stop_token) { return 0; },
+                  [this, import = importNumber_](WorkOutcome<int>) {
+                    Handle(events::ImportProgressDue{import});
+                  },
+                  delay);
+}
+
+void DialerProgram::OnImportProgressDue(std::uint64_t import) {
+  // Due for a read that has ended since: nothing to show.
+  if (import != importNumber_ || !importProgress_) return;
+  importProgressText_ = ConcatText({texts::kImporting, IntToText(importProgress_->Percent()), "%"});
+  ShowDialingText();
+  PostImportProgress(progressEvery_);
+}
+
+void DialerProgram::OnTableReadDone(TableRead& read) {
+  importProgress_.reset();
+  importProgressText_.clear();
+  ShowDialingText();
+  TakeTable(currentImport_.path, read);
+  if (currentImport_.endsGroup) EndImportGroup();
+  importing_ = false;
+  ImportQueued();
+}
+
+void DialerProgram::TakeTable(const std::filesystem::path& path, TableRead& read) {
   const Text fileName = frontEnd_.Utf16ToGbk(path.filename().u16string());
+  const TableFileOutcome& outcome = read.outcome;
+  const TableImportSummary& summary = read.summary;
+  TableRows& collected = read.rows;
   const Utf16ToGbkFunction toGbk = [this](std::u16string_view units) {
     return frontEnd_.Utf16ToGbk(units);
   };
-  CollectedRows collected;
-  TableImporter importer(toGbk, collected);
-  const TableFileOutcome outcome = reader.Read(
-      path, [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },
-      HasNumberColumn, importer, {});
-  const TableImportSummary summary = importer.Finish(outcome.AsReadResult());
 
   // A list is taken whole or not at all: rows read before a failure go.
   if (summary.error != TableError::kNone) {

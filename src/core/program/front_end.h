@@ -40,6 +40,8 @@ struct WorkerConversions {
   std::function<std::u16string(std::string_view)> decodePairs;
   // As LocalTime.
   std::function<std::optional<std::tm>(std::int64_t)> localTime;
+  // As Utf16ToGbk.
+  std::function<Text(std::u16string_view)> utf16ToGbk;
 };
 
 // What the host gives that has nothing to do with the window.
@@ -114,6 +116,12 @@ class FrontEnd : public PlatformServices {
   using AcceptFields = std::function<bool(std::span<const FieldText> fields)>;
   virtual std::optional<std::vector<FieldText>> AskPacingSettings(
       const std::vector<FieldText>& fields, const AcceptFields& accept) = 0;
+
+  // 手机列表 (PhoneListWindowDesign): opened, or brought to the front when
+  // open already. Not modal: the window's events go on as before.
+  virtual void OpenPhoneList() {}
+  // Its rows, a text per column (GBK); nothing while it is closed.
+  virtual void ShowPhoneList(const std::vector<TextList>& /*rows*/) {}
 
   // The label below the list: the number the batch dials, or what it waits
   // for; empty for neither.

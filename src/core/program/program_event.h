@@ -21,6 +21,7 @@ namespace dialer {
 
 class JournalStore;
 struct ExportOutcome;
+struct TableRead;
 
 namespace events {
 
@@ -87,6 +88,15 @@ struct ExportWritten {
   const ExportOutcome& outcome;
 };
 
+// A table file's worker is done: what it read, back on the event thread.
+struct TableReadDone {
+  TableRead& read;
+};
+// Time to show how far the import under way has come (`import` names it).
+struct ImportProgressDue {
+  std::uint64_t import = 0;
+};
+
 // The exit step of a normal end.
 struct Exit {};
 
@@ -116,6 +126,7 @@ using ProgramEvent =
                  events::TestDialClicked, events::AddressListClicked, events::StartClicked,
                  events::StopClicked, events::NumberFileChosen, events::FilesDropped,
                  events::MenuChosen, events::ListKey, events::ExportWritten, events::Exit,
-                 events::AdbConnected, events::AdbBytes, events::AdbClosed, events::AdbTick>;
+                 events::AdbConnected, events::AdbBytes, events::AdbClosed, events::AdbTick,
+                 events::TableReadDone, events::ImportProgressDue>;
 
 }  // namespace dialer

@@ -93,6 +93,7 @@ constexpr MenuItemDesign kMenuItems[] = {
     {"重拨此标注的号码", texts::kMenuRedialLabelCaption, MenuCommand::RedialLabel, true},
     {"加入免打扰", texts::kMenuDoNotCallCaption, MenuCommand::DoNotCall, true},
     {"拨号设置", texts::kMenuPacingCaption, MenuCommand::PacingSettings, false},
+    {"手机列表", texts::kMenuPhoneListCaption, MenuCommand::PhoneList, false},
 };
 
 constexpr ListKeyDesign kListKeys[] = {
@@ -163,6 +164,13 @@ constexpr DialogFieldDesign kPacingFields[] = {
      {12, 166, 100, 20},
      {120, 164, 80, 24},
      5},
+    // A check box: its edit rect is the box, the label before it names it.
+    {SettingField::SeveralPhones,
+     "多部手机同时拨号",
+     texts::kSettingSeveralPhones,
+     {12, 198, 100, 20},
+     {120, 196, 20, 24},
+     6},
 };
 
 constexpr DialogHintDesign kPacingHints[] = {
@@ -171,18 +179,28 @@ constexpr DialogHintDesign kPacingHints[] = {
 };
 
 constexpr DialogButtonDesign kPacingButtons[] = {
-    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {226, 204, 80, 28}, 6},
-    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {316, 204, 80, 28}, 7},
+    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {226, 236, 80, 28}, 7},
+    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {316, 236, 80, 28}, 8},
 };
 
 constexpr SettingsDialogDesign kPacingDialog = {
-    "拨号设置", texts::kPacingDialogCaption, 412, 280, kPacingFields, kPacingHints, kPacingButtons,
+    "拨号设置", texts::kPacingDialogCaption, 412, 312, kPacingFields, kPacingHints, kPacingButtons,
     "拨号设置", texts::kMenuPacingCaption,
 };
+
+constexpr PhoneListDesign::Column kPhoneListColumns[] = {
+    {texts::kPhoneListPhone, 120}, {texts::kPhoneListState, 90},    {texts::kPhoneListRow, 170},
+    {texts::kPhoneListDials, 70},  {texts::kPhoneListWaiting, 170},
+};
+
+constexpr PhoneListDesign kPhoneList = {"手机列表", texts::kPhoneListCaption, 660, 260,
+                                        kPhoneListColumns};
 
 }  // namespace
 
 const WindowDesign& MainWindowDesign() { return kMainWindow; }
+
+const PhoneListDesign& PhoneListWindowDesign() { return kPhoneList; }
 
 const SettingsDialogDesign& PacingDialogDesign() { return kPacingDialog; }
 

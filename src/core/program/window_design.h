@@ -65,7 +65,16 @@ struct ColumnDesign {
 };
 
 // What a popup item asks the program to do.
-enum class MenuCommand { Mark, Copy, StartHere, Export, RedialLabel, DoNotCall, PacingSettings };
+enum class MenuCommand {
+  Mark,
+  Copy,
+  StartHere,
+  Export,
+  RedialLabel,
+  DoNotCall,
+  PacingSettings,
+  PhoneList,
+};
 
 struct MenuItemDesign {
   std::string_view name;     // UTF-8 design name, as for controls
@@ -180,5 +189,21 @@ struct SettingsDialogDesign {
 };
 
 const SettingsDialogDesign& PacingDialogDesign();
+
+// 手机列表: a window of its own, not modal, listing the phones of a team
+// with what each does now; the program refreshes its rows as they change.
+struct PhoneListDesign {
+  std::string_view name;     // UTF-8 design name
+  std::string_view caption;  // GBK
+  int outerWidth;
+  int outerHeight;
+  struct Column {
+    std::string_view caption;  // GBK
+    int width;
+  };
+  std::span<const Column> columns;
+};
+
+const PhoneListDesign& PhoneListWindowDesign();
 
 }  // namespace dialer

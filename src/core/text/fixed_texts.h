@@ -65,8 +65,14 @@ inline constexpr std::string_view kHeaderRemark = "\xB1\xB8\xD7\xA2";
 inline constexpr std::string_view kRowBadNumber = "\xBA\xC5\xC2\xEB\xD3\xD0\xCE\xF3";
 // "正在拨打："
 inline constexpr std::string_view kDialingNow = "\xD5\xFD\xD4\xDA\xB2\xA6\xB4\xF2\xA3\xBA";
+// "正在导入 "
+inline constexpr std::string_view kImporting = "\xD5\xFD\xD4\xDA\xB5\xBC\xC8\xEB ";
 // "OK"
 inline constexpr std::string_view kRowDone = "\x4F\x4B";
+// "中断": the phone dropped during the row's call
+inline constexpr std::string_view kRowInterrupted = "\xD6\xD0\xB6\xCF";
+// "手机"
+inline constexpr std::string_view kHeaderPhone = "\xCA\xD6\xBB\xFA";
 // "标注"
 inline constexpr std::string_view kRowMark = "\xB1\xEA\xD7\xA2";
 // "文本文件"
@@ -241,6 +247,28 @@ inline constexpr std::string_view kDailyCapHint = "\x30\x20\xCE\xAA\xB2\xBB\xCF\
 inline constexpr std::string_view kBadFieldOpen = "\xA1\xB0";
 // "”填写有误："
 inline constexpr std::string_view kBadFieldClose = "\xA1\xB1\xCC\xEE\xD0\xB4\xD3\xD0\xCE\xF3\xA3\xBA";
+// "手机列表..."
+inline constexpr std::string_view kMenuPhoneListCaption = "\xCA\xD6\xBB\xFA\xC1\xD0\xB1\xED...";
+// "手机列表"
+inline constexpr std::string_view kPhoneListCaption = "\xCA\xD6\xBB\xFA\xC1\xD0\xB1\xED";
+// "手机"
+inline constexpr std::string_view kPhoneListPhone = "\xCA\xD6\xBB\xFA";
+// "状态"
+inline constexpr std::string_view kPhoneListState = "\xD7\xB4\xCC\xAC";
+// "正在拨打"
+inline constexpr std::string_view kPhoneListRow = "\xD5\xFD\xD4\xDA\xB2\xA6\xB4\xF2";
+// "今天已拨"
+inline constexpr std::string_view kPhoneListDials = "\xBD\xF1\xCC\xEC\xD2\xD1\xB2\xA6";
+// "等待"
+inline constexpr std::string_view kPhoneListWaiting = "\xB5\xC8\xB4\xFD";
+// "未连接"
+inline constexpr std::string_view kPhoneNotConnected = "\xCE\xB4\xC1\xAC\xBD\xD3";
+// "无回应"
+inline constexpr std::string_view kPhoneSilent = "\xCE\xDE\xBB\xD8\xD3\xA6";
+// "多部手机同时拨号"
+inline constexpr std::string_view kSettingSeveralPhones = "\xB6\xE0\xB2\xBF\xCA\xD6\xBB\xFA\xCD\xAC\xCA\xB1\xB2\xA6\xBA\xC5";
+// "请填 是 或 否。"
+inline constexpr std::string_view kBadYesNoHint = "\xC7\xEB\xCC\xEE \xCA\xC7 \xBB\xF2 \xB7\xF1\xA1\xA3";
 // "请填 0 到 3600 之间的整数。"
 inline constexpr std::string_view kBadSecondsHint = "\xC7\xEB\xCC\xEE\x20\x30\x20\xB5\xBD\x20\x33\x36\x30\x30\x20\xD6\xAE\xBC\xE4\xB5\xC4\xD5\xFB\xCA\xFD\xA1\xA3";
 // "请填写时段，例如 09:00-12:00,13:30-18:00；留空为全天。"

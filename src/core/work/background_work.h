@@ -54,8 +54,9 @@ class BackgroundWork {
   // thread: its result, or why it threw. `done` always runs (but for the
   // end of the program), so that whatever waits on the work is freed even
   // when the work failed. Nothing comes back once a stop was requested.
+  // The work starts once `delay` has passed.
   template <typename Work, typename Done>
-  void PostThen(Work work, Done done);
+  void PostThen(Work work, Done done, Clock::duration delay = Clock::duration::zero());
 
   // Runs `aside` on a worker while the caller runs `here`, and returns once
   // both are done; what either throws is thrown here (`here`'s first). Both
@@ -92,23 +93,25 @@ class BackgroundWork {
 };
 
 template <typename Work, typename Done>
-void BackgroundWork::PostThen(Work work, Done done) {
+void BackgroundWork::PostThen(Work work, Done done, Clock::duration delay) {
   using Result = std::invoke_result_t<Work&, std::stop_token>;
-  Post([this, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
-    WorkOutcome<Result> outcome;
-    try {
-      outcome.result.emplace(work(stop));
-    } catch (const std::exception& error) {
-      outcome.error = error.what();
-      if (outcome.error.empty()) outcome.error = "unknown error";
-    } catch (...) {
-      outcome.error = "unknown error";
-    }
-    if (stop.stop_requested()) return;
-    HandBack([done = std::move(done), outcome = std::move(outcome)]() mutable {
-      done(std::move(outcome));
-    });
-  });
+  Post(
+      [this, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
+        WorkOutcome<Result> outcome;
+        try {
+          outcome.result.emplace(work(stop));
+        } catch (const std::exception& error) {
+          outcome.error = error.what();
+          if (outcome.error.empty()) outcome.error = "unknown error";
+        } catch (...) {
+          outcome.error = "unknown error";
+        }
+        if (stop.stop_requested()) return;
+        HandBack([done = std::move(done), outcome = std::move(outcome)]() mutable {
+          done(std::move(outcome));
+        });
+      },
+      delay);
 }
 
 }  // namespace dialer
