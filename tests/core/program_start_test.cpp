@@ -105,13 +105,15 @@ TEST(ProgramStartTest, NoCodecOrNoWindowIsTheFatalWindowLoadError) {
   }
 }
 
-TEST(ProgramStartTest, TheTickSeamTakesOnlyAWholePositiveNumber) {
+TEST(ProgramStartTest, TheTickAndSeedSeamsTakeOnlyAWholePositiveNumber) {
   const std::pair<const char*, int> cases[] = {{"250", 250}, {"", 0},   {"0", 0},         {"-5", 0},
                                                {"12x", 0},   {" 7", 0}, {"9999999999", 0}};
   for (const auto& [value, expected] : cases) {
     RecordingPlatform platform;
-    platform.environment = {{"BATCH_DIALER_TICK_MS", value}};
-    EXPECT_EQ(ReadStartSettings(platform, {}).tickPeriodMs, expected) << '"' << value << '"';
+    platform.environment = {{"BATCH_DIALER_TICK_MS", value}, {"BATCH_DIALER_PACING_SEED", value}};
+    const StartSettings settings = ReadStartSettings(platform, {});
+    EXPECT_EQ(settings.tickPeriodMs, expected) << '"' << value << '"';
+    EXPECT_EQ(settings.pacingSeed, static_cast<std::uint64_t>(expected)) << '"' << value << '"';
   }
 }
 

@@ -101,9 +101,19 @@ TEST(WindowDesignTest, ANameSavedWithoutExtensionGetsTheFiltersOne) {
     EXPECT_EQ(WithDefaultExtension(c.typed, c.filter), std::filesystem::path(c.saved)) << c.typed;
 }
 
+// How wide a caption shows in the dialogs' font (9 points at 96 dpi, as the
+// walks' screenshots measure it on both programs): 12 pixels a Chinese
+// character, up to 7 a digit or Latin letter. A text wider than its control
+// is cut off.
+int CaptionWidth(std::string_view gbk) {
+  int width = 0;
+  for (const char c : gbk) width += static_cast<unsigned char>(c) < 0x80 ? 7 : 6;
+  return width;
+}
+
 // The pacing dialog: one field per setting, named as the settings name it
 // (the box for a bad field uses that name), the Tab order through the fields
-// then the buttons, everything inside the dialog.
+// then the buttons, everything inside the dialog, every caption whole.
 TEST(WindowDesignTest, PacingDialogHasAFieldForEverySetting) {
   const SettingsDialogDesign& dialog = PacingDialogDesign();
   ASSERT_EQ(dialog.fields.size(), SettingKeys().size());
@@ -119,9 +129,14 @@ TEST(WindowDesignTest, PacingDialogHasAFieldForEverySetting) {
     EXPECT_EQ(field.caption, KeyOf(field.field).name);
     EXPECT_EQ(field.tabOrder, ++tab);
     EXPECT_TRUE(inside(field.labelRect) && inside(field.editRect)) << field.name;
+    EXPECT_LE(CaptionWidth(field.caption), field.labelRect.width) << field.name;
     EXPECT_LE(field.labelRect.left + field.labelRect.width, field.editRect.left) << field.name;
   }
-  for (const DialogHintDesign& hint : dialog.hints) EXPECT_TRUE(inside(hint.rect));
+  for (const DialogHintDesign& hint : dialog.hints) {
+    EXPECT_TRUE(inside(hint.rect));
+    EXPECT_LE(CaptionWidth(hint.caption), hint.rect.width)
+        << hint.rect.left << ',' << hint.rect.top;
+  }
   ASSERT_EQ(dialog.buttons.size(), 2u);
   EXPECT_EQ(dialog.buttons[0].role, DialogButtonRole::Accept);
   EXPECT_EQ(dialog.buttons[0].caption, texts::kOkButtonCaption);

@@ -6,6 +6,8 @@ two were called and ended, the rest may or may not have been dialled)
        check_export.py --labels FILE NUMBER|STATUS|LABEL|DIALS... (each row's
 number, 状态, 标注 and count of dials; "_" stands for a space, an empty text
 or 0 dials for an empty cell)
+       check_export.py --names FILE NUMBER|NAME|REMARK... (each row's number and
+its 姓名 and 备注; an empty text for an empty cell)
 """
 import csv
 import io
@@ -43,9 +45,28 @@ def check_labels(path, expected):
     return 1 if problems else 0
 
 
+def check_names(path, expected):
+    rows = rows_of(path)
+    problems = []
+    if rows[0] != HEADER:
+        problems.append(f"header {rows[0]}")
+    if len(rows) != len(expected) + 1:
+        problems.append(f"{len(rows) - 1} rows, not {len(expected)}")
+    for i, (row, words) in enumerate(zip(rows[1:], expected), start=1):
+        want = [w or None for w in words.split("|")]
+        got = [row[1], row[HEADER.index("姓名")], row[HEADER.index("备注")]]
+        if got != want:
+            problems.append(f"row {i} reads {got}, not {want}")
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
 def main():
     if sys.argv[1] == "--labels":
         return check_labels(sys.argv[2], sys.argv[3:])
+    if sys.argv[1] == "--names":
+        return check_names(sys.argv[2], sys.argv[3:])
     path, numbers = sys.argv[1], sys.argv[2:]
     rows = rows_of(path)
     problems = []

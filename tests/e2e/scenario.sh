@@ -39,6 +39,9 @@ scenario_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The program's batch ticks this often in a walk (its own period is a second):
 # the drivers pass it on as BATCH_DIALER_TICK_MS.
 export BATCH_DIALER_TICK_MS=200
+# The pauses after calls are drawn from this seed: the same each run, and of
+# 2-5 s it draws 5, 3, 4 and 2 (a seed may draw them all alike).
+export BATCH_DIALER_PACING_SEED=4
 phone_pid=""
 program_pid=""
 main=""
@@ -200,6 +203,11 @@ write_number_files() {
 # What came of each call: outcome labels, 重拨, repeats and 免打扰.
 # shellcheck source=scenario_labels.sh
 source "$scenario_dir/scenario_labels.sh"
+# Customer lists as tables; the pacing of the batch.
+# shellcheck source=scenario_tables.sh
+source "$scenario_dir/scenario_tables.sh"
+# shellcheck source=scenario_pacing.sh
+source "$scenario_dir/scenario_pacing.sh"
 
 # Runs the steps of a table, one per line: a name and its arguments.
 run_scenario() {

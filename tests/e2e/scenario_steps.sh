@@ -46,8 +46,15 @@ step_phone_connects() {
 # A box "信息：" whose text matches the pattern $1 is answered with Return.
 answer_info_box() {
   wait_for 20 has_box "信息：" || fail "no box '信息：'"
-  local text status=0
-  text=$(drv_box_text "信息：") || status=$?
+  local text status deadline=$((SECONDS + 5))
+  # A box on its way up under wine can be seen by its title a moment before
+  # its text.
+  while :; do
+    status=0
+    text=$(drv_box_text "信息：") || status=$?
+    if [ $status != 0 ] || [ -n "$text" ] || [ $SECONDS -ge $deadline ]; then break; fi
+    sleep 0.1
+  done
   if [ $status = 2 ]; then
     not_seen "the box's text"
   else

@@ -20,6 +20,8 @@ class SystemRandomSource : public RandomSource {
   // must not pause alike.
   SystemRandomSource();
   int UniformInt(int lo, int hi) override;
+  // Walks of the real program make the same pauses each run.
+  void Seed(std::uint64_t seed) { engine_.seed(seed); }
 
  private:
   std::mt19937_64 engine_;

@@ -130,6 +130,7 @@ class DialerProgram {
   // that a test of "nothing happens for a few ticks" waits milliseconds. Set
   // before the batch starts; the program itself never calls it.
   void SetTickPeriodForTests(int milliseconds) { tickPeriod_ = milliseconds; }
+  void SeedPacingForTests(std::uint64_t seed) { systemRandom_.Seed(seed); }
   // The file the open dialog gave last (empty before), which it starts at.
   const std::filesystem::path& LastChosenFile() const { return lastChosenFile_; }
   // The folder of the file imported last, through the dialog or a drop.

@@ -49,6 +49,10 @@ StartSettings ReadStartSettings(const ProgramPlatform& platform, const ProgramHo
   // Walks tick faster, so that "nothing more is dialled" takes a few short
   // ticks to see.
   settings.tickPeriodMs = PositiveNumber(platform.Environment("BATCH_DIALER_TICK_MS"));
+  // A walk that checks the pauses differ must not fail on the odd run that
+  // draws them all alike.
+  settings.pacingSeed =
+      static_cast<std::uint64_t>(PositiveNumber(platform.Environment("BATCH_DIALER_PACING_SEED")));
   // Walks run a private adb server of their own, or none ("off": walks of
   // the TCP link, which must not leave an adb server behind).
   const std::filesystem::path adbPortText = platform.Environment("BATCH_DIALER_ADB_PORT");

@@ -38,6 +38,8 @@ struct StartSettings {
   std::filesystem::path dataFolder;
   // 0: the batch's own tick period.
   int tickPeriodMs = 0;
+  // 0: the pauses are drawn from a seed the system gives.
+  std::uint64_t pacingSeed = 0;
   // The adb server's port (BATCH_DIALER_ADB_PORT) and where adb is looked
   // for; the front end adds its own folder.
   adb::AdbServerSetup adb;
@@ -73,7 +75,8 @@ class ProgramPlatform {
 };
 
 // The test seams: the hooks' port and exit step, BATCH_DIALER_DATA_DIR,
-// BATCH_DIALER_TICK_MS and BATCH_DIALER_ADB_PORT from the environment; and
+// BATCH_DIALER_TICK_MS, BATCH_DIALER_PACING_SEED and BATCH_DIALER_ADB_PORT
+// from the environment; and
 // the places adb is looked for.
 StartSettings ReadStartSettings(const ProgramPlatform& platform, const ProgramHooks& hooks);
 

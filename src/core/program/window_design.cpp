@@ -150,7 +150,7 @@ constexpr DialogFieldDesign kPacingFields[] = {
      "工作时段",
      texts::kSettingWorkingHours,
      {12, 78, 100, 20},
-     {120, 76, 200, 24},
+     {120, 76, 276, 24},
      3},
     {SettingField::DailyCap,
      "每天最多拨打",
@@ -174,17 +174,17 @@ constexpr DialogFieldDesign kPacingFields[] = {
 };
 
 constexpr DialogHintDesign kPacingHints[] = {
-    {texts::kWorkingHoursHint, {120, 102, 200, 20}},
+    {texts::kWorkingHoursHint, {120, 102, 276, 20}},
     {texts::kDailyCapHint, {208, 134, 112, 20}},
 };
 
 constexpr DialogButtonDesign kPacingButtons[] = {
-    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {150, 236, 80, 28}, 7},
-    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {240, 236, 80, 28}, 8},
+    {DialogButtonRole::Accept, "确定", texts::kOkButtonCaption, {226, 236, 80, 28}, 7},
+    {DialogButtonRole::Cancel, "取消", texts::kCancelButtonCaption, {316, 236, 80, 28}, 8},
 };
 
 constexpr SettingsDialogDesign kPacingDialog = {
-    "拨号设置", texts::kPacingDialogCaption, 348, 312, kPacingFields, kPacingHints, kPacingButtons,
+    "拨号设置", texts::kPacingDialogCaption, 412, 312, kPacingFields, kPacingHints, kPacingButtons,
     "拨号设置", texts::kMenuPacingCaption,
 };
 

@@ -46,6 +46,7 @@ class QtPlatform final : public ProgramPlatform {
     options.port = settings.port;
     options.dataFolder = std::move(settings.dataFolder);
     options.tickPeriodMs = settings.tickPeriodMs;
+    options.pacingSeed = settings.pacingSeed;
     options.onExitStep = std::move(settings.onExitStep);
     if (settings.adbLink) {
       settings.adb.places.programFolder = QCoreApplication::applicationDirPath().toStdU16String();

@@ -40,6 +40,7 @@ QtProgram::QtProgram(QtProgramOptions options)
   if (options.pacingClock != nullptr && options.pacingRandom != nullptr)
     core_.UsePacingSeams(*options.pacingClock, *options.pacingRandom);
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
+  if (options.pacingSeed > 0) core_.SeedPacingForTests(options.pacingSeed);
   frontEnd_.Attach(window_, model_, server_);
   ConnectEvents();
   if (options.adb) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,8 @@ struct QtProgramOptions {
   // Null: the PC's clock and the system's random draw for the pacing.
   WallClock* pacingClock = nullptr;
   RandomSource* pacingRandom = nullptr;
+  // 0: the system's seed for the pacing's draws.
+  std::uint64_t pacingSeed = 0;
 };
 
 class QtProgram {

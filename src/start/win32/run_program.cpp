@@ -85,6 +85,7 @@ class Win32Platform final : public ProgramPlatform {
     options.port = settings.port;
     options.frontEnd.dataFolder = std::move(settings.dataFolder);
     options.tickPeriodMs = settings.tickPeriodMs;
+    options.pacingSeed = settings.pacingSeed;
     options.onExitStep = std::move(settings.onExitStep);
     if (settings.adbLink) {
       std::wstring module(MAX_PATH, L'\0');

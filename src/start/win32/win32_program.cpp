@@ -22,6 +22,7 @@ Win32Program::Win32Program(HINSTANCE instance, const Diagnostics& diagnostics, c
   core_.UseBackgroundWork(work_);
   core_.UseFileWriter(settingsWriter_);
   if (options.tickPeriodMs > 0) core_.SetTickPeriodForTests(options.tickPeriodMs);
+  if (options.pacingSeed > 0) core_.SeedPacingForTests(options.pacingSeed);
   LinkPolicy link = kLinkPolicy;
   link.port = options.port;
   if (!window_.Create(core_.Rows(), *this, *this, link))

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ struct Win32ProgramOptions {
   std::function<void()> onExitStep;
   // 0: the batch's own tick period.
   int tickPeriodMs = 0;
+  // 0: the system's seed for the pacing's draws.
+  std::uint64_t pacingSeed = 0;
   // The adb link's server and where adb is; none: no adb link.
   std::optional<adb::AdbServerSetup> adb;
 };
