@@ -21,7 +21,7 @@ import time
 import openpyxl
 
 HEADER = ["序号", "电话号码", "状态", "标注", "拨出时间", "接通时间", "挂断时间", "通话秒数",
-          "拨打次数", "姓名", "备注"]
+          "拨打次数", "姓名", "备注", "手机"]
 SHEET_ROWS = 1048576
 
 
@@ -36,8 +36,9 @@ def expected_rows(cases):
         seconds = c["ended"] - c["inCall"] if taken else None
         rows.append([c["serial"], c["number"], c["status"], c["mark"], local(c["dialled"]),
                      local(c["inCall"]), local(c["ended"]), seconds, c["dials"] or None,
-                     # 姓名 and 备注: the test writes the mark and the status there
-                     c["mark"], c["status"]])
+                     # 姓名, 备注 and 手机: the test writes the mark, the status and
+                     # the mark there
+                     c["mark"], c["status"], c["mark"]])
     return rows
 
 

@@ -128,10 +128,12 @@ TEST(ResultsRoundTrip, TheTableOfCasesToBothFormats) {
     rows.SetCellText(row, NumberColumn, c.number);
     rows.SetCellText(row, StatusColumn, c.status);
     rows.SetCellText(row, MarkColumn, c.mark);
-    // The name and the remark go through the same texts as the mark and the
-    // status, in the last two columns (read_back_results.py expects them so).
+    // The name, the remark and the phone go through the same texts as the
+    // mark and the status, in the last three columns (read_back_results.py
+    // expects them so).
     rows.SetCellText(row, NameColumn, c.mark);
     rows.SetCellText(row, RemarkColumn, c.status);
+    rows.SetCellText(row, PhoneColumn, c.mark);
     if (c.times.dialled != 0) times.Set(row, c.times);
   }
   test::TempDir own;
