@@ -167,11 +167,13 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     // The day's dials outlive the list they were made on: a list declined or
     // finished leaves its count to this session.
     TakeEarlierCount(contents->dailyCount);
-    for (const auto& [phone, count] : contents->phoneCounts) {
-      const auto known = std::find_if(earlierPhoneCounts_.begin(), earlierPhoneCounts_.end(),
-                                      [&phone](const auto& entry) { return entry.first == phone; });
+    for (const auto& earlier : contents->phoneCounts) {
+      const auto known =
+          std::find_if(earlierPhoneCounts_.begin(), earlierPhoneCounts_.end(),
+                       [&earlier](const auto& entry) { return entry.first == earlier.first; });
+      const DailyCount& count = earlier.second;
       if (known == earlierPhoneCounts_.end())
-        earlierPhoneCounts_.emplace_back(phone, count);
+        earlierPhoneCounts_.push_back(earlier);
       else if (count.day > known->second.day ||
                (count.day == known->second.day && count.dials > known->second.dials))
         known->second = count;
