@@ -60,7 +60,8 @@ status=$?
 if [ $status = 0 ] && [ -f "$work/expected" ]; then
   echo "--- the export read back:"
   mapfile -t expected < "$work/expected"
-  python3 "$here/../e2e/check_export.py" --labels "$work/results.csv" "${expected[@]}" || status=1
+  python3 "$here/../e2e/check_export.py" --labels "$work/results.csv" "${expected[@]}" &&
+    echo "the export reads as the list, 手机 last" || status=1
 fi
 echo "--- phone-sim's output:"
 cat "$work/phones.log"

@@ -136,7 +136,7 @@ TEST(TeamProgramWalkUnderWine, ThreePhonesOneListTwoDrops) {
   ASSERT_EQ(second.size(), 1u);
   const std::string resent = first.begin()->first;
   const std::string broken = second.begin()->first;
-  std::ofstream expected(dir / "expected");
+  std::ofstream expected(dir / "expected", std::ios::binary);
   for (int row = 0; row < count; ++row) {
     const std::string& number = numbers[static_cast<std::size_t>(row)];
     SCOPED_TRACE(number);
@@ -156,7 +156,9 @@ TEST(TeamProgramWalkUnderWine, ThreePhonesOneListTwoDrops) {
       EXPECT_EQ(heard, dials);
       EXPECT_NE(phone, "127.0.0.2");
       EXPECT_NE(phone, "127.0.0.3");
-      if (number != resent) EXPECT_EQ(phone, serial);
+      if (number != resent) {
+        EXPECT_EQ(phone, serial);
+      }
     }
     EXPECT_TRUE(rows.CellText(row, MarkColumn).empty());
     expected << number << '|' << (number == broken ? "中断" : "OK") << "||" << dials << '|' << phone
