@@ -49,7 +49,7 @@ tcp_port=$(free_port)
   [ -n "${TEAM_WALK_SHOT:-}" ] || exit 0
   for _ in $(seq 900); do [ -f "$work/shot-ready" ] && break; sleep 0.1; done
   window=$(xdotool search --name "$(printf '\xe6\x89\x8b\xe6\x9c\xba\xe5\x88\x97\xe8\xa1\xa8')" 2>/dev/null | tail -1)
-  import -window "${window:-root}" "$TEAM_WALK_SHOT" && echo "the phones' view: $TEAM_WALK_SHOT"
+  import -frame -window "${window:-root}" "$TEAM_WALK_SHOT" && echo "the phones' view: $TEAM_WALK_SHOT"
   touch "$work/shot-done"
 ) &
 watch_pid=$!
