@@ -112,6 +112,7 @@ inline const FixedTextCase kFixedTextCases[] = {
     {"kPhoneListWaiting", dialer::texts::kPhoneListWaiting, "等待"},
     {"kPhoneNotConnected", dialer::texts::kPhoneNotConnected, "未连接"},
     {"kPhoneSilent", dialer::texts::kPhoneSilent, "无回应"},
+    {"kStatusHead", dialer::texts::kStatusHead, "当前手机状态_"},
     {"kSettingSeveralPhones", dialer::texts::kSettingSeveralPhones, "多部手机同时拨号"},
     {"kPacingDialogCaption", dialer::texts::kPacingDialogCaption, "拨号设置"},
     {"kSettingShortestPause", dialer::texts::kSettingShortestPause, "最短等待秒数"},

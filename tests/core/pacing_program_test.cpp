@@ -203,9 +203,13 @@ TEST(PacingProgram, TheDailyCapStopsTheBatchWithABoxAndHoldsAcrossARestartUntilM
     earlier.earlier.push_back(rig.journals.session);
     rig.journals = std::move(earlier);
     rig.front.answer = offer;
+    rig.front.dialingText.clear();
     rig.Boot();
     rig.front.answer = MessageResult::Ok;
     EXPECT_EQ(rig.program->DialsToday(), (DailyCount{20250314, 2}));
+    // The label tells of the cap from the start, before 开始 is pressed.
+    EXPECT_EQ(rig.front.dialingText,
+              ConcatText({texts::kDialledTodayHead, "2", texts::kCapReachedTail}));
     EXPECT_EQ(rig.journals.session.dailyCount, (DailyCount{20250314, 2}));
     if (offer == MessageResult::Cancel) rig.Import("555\r\n");
     rig.Start();

@@ -311,10 +311,13 @@ TEST(TeamProgram, ThePhoneListShowsEachPhoneLiveOnceOpened) {
   rig.Report(kA, "BCDH;ZZTH;");
   const Text dials1 = "1";
   ASSERT_EQ(rig.front.phoneList.size(), 2u);
-  EXPECT_EQ(rig.front.phoneList[0],
-            (TextList{"10.0.0.1", Text(StatusText(StatusCode::InCall)), "Li 111", dials1, ""}));
+  EXPECT_EQ(
+      rig.front.phoneList[0],
+      (TextList{"10.0.0.1", Text(StatusText(StatusCode::InCall).substr(texts::kStatusHead.size())),
+                "Li 111", dials1, ""}));
   EXPECT_EQ(rig.front.phoneList[1],
-            (TextList{"10.0.0.2", Text(texts::kStatusUnknown), "222", dials1, ""}));
+            (TextList{"10.0.0.2", Text(texts::kStatusUnknown.substr(texts::kStatusHead.size())),
+                      "222", dials1, ""}));
   rig.Report(kA, "DHGD;");
   rig.Leave(kB);
   EXPECT_EQ(rig.front.phoneList[0][2], "");

@@ -4,8 +4,8 @@
 Usage: check_export.py FILE NUMBER... (the list's numbers, in order; the first
 two were called and ended, the rest may or may not have been dialled)
        check_export.py --labels FILE NUMBER|STATUS|LABEL|DIALS... (each row's
-number, 状态, 标注 and count of dials; "_" stands for a space, an empty text
-or 0 dials for an empty cell)
+number, 状态, 标注 and count of dials, and optionally |PHONE, its 手机; "_"
+stands for a space, an empty text or 0 dials for an empty cell)
        check_export.py --names FILE NUMBER|NAME|REMARK... (each row's number and
 its 姓名 and 备注; an empty text for an empty cell)
 """
@@ -35,9 +35,13 @@ def check_labels(path, expected):
     if len(rows) != len(expected) + 1:
         problems.append(f"{len(rows) - 1} rows, not {len(expected)}")
     for i, (row, words) in enumerate(zip(rows[1:], expected), start=1):
-        number, status, label, dials = [w.replace("_", " ") for w in words.split("|")]
+        fields = [w.replace("_", " ") for w in words.split("|")]
+        number, status, label, dials = fields[:4]
         want = [number, status or None, label or None, int(dials) if int(dials) else None]
         got = [row[1], row[2], row[3], int(row[8]) if row[8] is not None else None]
+        if len(fields) > 4:
+            want.append(fields[4] or None)
+            got.append(row[11] if len(row) > 11 else None)
         if got != want:
             problems.append(f"row {i} reads {got}, not {want}")
     for problem in problems:

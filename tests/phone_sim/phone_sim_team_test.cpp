@@ -149,6 +149,26 @@ TEST(PhoneSimTeamTest, EachPhoneComesFromItsOwnAddressAndPlaysItsOwnPlan) {
   EXPECT_EQ(DialsSaid(sim.process.readAllStandardOutput()), pc.dialled);
 }
 
+// The phones a team walk drops: one gone before its first report, one after
+// BCDH; each ends with its first call, the PC's next dial unheard.
+TEST(PhoneSimTeamTest, LeavingPhonesCloseMidCallAndEnd) {
+  Pc pc(2);
+  Sim sim({"--port", pc.Port(), "--phones", "3", "--ring-ms", "30", "--talk-ms", "30", "--calls",
+           "2", "--phone", "1:mode=leave,gap-ms=20", "--phone", "2:mode=leave-ringing"});
+  ASSERT_TRUE(sim.started);
+  ASSERT_TRUE(sim.WaitFinished());
+  EXPECT_EQ(sim.process.exitCode(), 0) << sim.process.readAllStandardError().toStdString();
+  // 127.0.0.2 wrote nothing at all.
+  EXPECT_EQ(pc.written,
+            (std::map<std::string, std::string>{{"127.0.0.3", "BCDH;"},
+                                                {"127.0.0.4", Repeated("BCDH;ZZTH;DHGD;", 2)}}));
+  EXPECT_EQ(pc.connections,
+            (std::map<std::string, int>{{"127.0.0.2", 1}, {"127.0.0.3", 1}, {"127.0.0.4", 1}}));
+  const QByteArray output = sim.process.readAllStandardOutput();
+  EXPECT_TRUE(output.contains("127.0.0.2 leaves mid-call")) << output.toStdString();
+  EXPECT_TRUE(output.contains("127.0.0.3 leaves mid-call")) << output.toStdString();
+}
+
 TEST(PhoneSimTeamTest, ChaosIsSeededApartPerPhoneAndReconnectsComeFromTheSameAddress) {
   constexpr int kCalls = 4;
   const std::vector<std::string> arguments = {"--phones", "2", "--first-address", "127.0.0.9",

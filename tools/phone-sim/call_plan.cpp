@@ -245,6 +245,12 @@ CallPlan PlainCall(const Options& o) {
     s.endsReport = endsReport;
     return s;
   };
+  auto leave = [](int delayMs) {
+    Step s;
+    s.delayMs = delayMs;
+    s.leaves = true;
+    return s;
+  };
   CallPlan plan;
   switch (o.mode) {
     case Mode::Unanswered:
@@ -266,6 +272,12 @@ CallPlan PlainCall(const Options& o) {
       plan.steps = {write(0, "BCDH;", true),        write(o.gapMs, kPlainGarbage, false),
                     write(o.ringMs, "ZZTH;", true), write(o.gapMs, kPlainGarbage, false),
                     write(o.talkMs, "DHGD;", true), write(o.gapMs, kPlainGarbage, false)};
+      break;
+    case Mode::Leave:
+      plan.steps = {leave(o.gapMs)};
+      break;
+    case Mode::LeaveRinging:
+      plan.steps = {write(0, "BCDH;", true), leave(o.ringMs)};
       break;
     case Mode::Normal:
       plan.steps = {write(0, "BCDH;", true), write(o.ringMs, "ZZTH;", true),

@@ -30,6 +30,7 @@ struct Step {
   std::string bytes;                // written in one write
   bool endsReport = false;          // the write completes at least one report
   std::optional<DropPlan> drop;     // set: the step drops the connection, writes nothing
+  bool leaves = false;              // the phone closes its connection and ends, mid-call
   std::vector<std::string> events;  // chaos lines, printed when the step runs
 };
 

@@ -33,6 +33,10 @@ const char kUsage[] =
     "                    split       as normal, each report in two writes (\"ZZ\", \"TH;\")\n"
     "                    zero        as normal, then a lone zero byte after the hang-up\n"
     "                    garbage     as normal, with a write of garbage after each report\n"
+    "                    leave       no report: closes the connection gap-ms after\n"
+    "                                the dial and ends (a phone gone before BCDH;)\n"
+    "                    leave-ringing  BCDH; at once, then closes the connection\n"
+    "                                after ring-ms and ends (gone mid-call)\n"
     "  --gap-ms N      pause before the second write of a split report and before\n"
     "                  the extra write of the zero and garbage modes (default 100)\n"
     "  --calls N       close the connection after N calls have ended and exit\n"
@@ -114,7 +118,10 @@ Mode ParseMode(const std::string& value) {
   if (value == "split") return Mode::Split;
   if (value == "zero") return Mode::Zero;
   if (value == "garbage") return Mode::Garbage;
-  UsageError("unknown mode '" + value + "' (normal, unanswered, joined, split, zero, garbage)");
+  if (value == "leave") return Mode::Leave;
+  if (value == "leave-ringing") return Mode::LeaveRinging;
+  UsageError("unknown mode '" + value +
+             "' (normal, unanswered, joined, split, zero, garbage, leave, leave-ringing)");
 }
 
 unsigned ParseChaosKinds(const std::string& list, char separator) {

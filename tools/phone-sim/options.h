@@ -14,7 +14,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitConnection = 1;
 inline constexpr int kExitUsage = 2;
 
-enum class Mode { Normal, Unanswered, Joined, Split, Zero, Garbage };
+enum class Mode { Normal, Unanswered, Joined, Split, Zero, Garbage, Leave, LeaveRinging };
 
 // The disorders chaos mode may pick from, as bits of ChaosOptions::kinds.
 enum ChaosKind : unsigned {

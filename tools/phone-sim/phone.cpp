@@ -201,6 +201,11 @@ void Phone::RunStep() {
   }
   const Step& step = plan_.steps[step_];
   for (const std::string& event : step.events) Say(event);
+  if (step.leaves) {
+    Say("leaves mid-call");
+    Leave();
+    return;
+  }
   if (step.drop) {
     if (dialsAwaitingReport_ > 0)
       Say("chaos drop skipped: a dial has had no report yet");

@@ -229,11 +229,14 @@ void DialerProgram::OnListenSucceeded(JournalStore& journals) {
     followRow_ = list.nextRow;
     frontEnd_.SelectRow(list.nextRow);
     RecordPlace();
+    // A day's cap reached before the restart is told at once, as before it.
+    ShowDialingText();
     return;
   }
   journal_ = &journals.StartSession(false);
   RecordDailyCount();
   RecordEarlierPhoneCounts();
+  ShowDialingText();
 }
 
 void DialerProgram::RecordDailyCount() {

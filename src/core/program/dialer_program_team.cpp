@@ -277,19 +277,23 @@ std::vector<TextList> DialerProgram::PhoneListRows() const {
     const Text number = rows_.CellText(row, NumberColumn);
     return name.empty() ? number : ConcatText({name, " ", number});
   };
+  // Under the caption 状态 the label's own head says nothing more.
+  const auto stateText = [](std::string_view label) {
+    if (label.starts_with(texts::kStatusHead)) label.remove_prefix(texts::kStatusHead.size());
+    return Text(label);
+  };
   std::vector<TextList> rows;
   if (!teamMode_) {
     if (phoneClient_.empty()) return rows;
     const bool callUp =
         dialer_.BatchStarted() && !dialer_.DialOwed() && !dialer_.CallEnded(tracker_.CallEnds());
-    rows.push_back({PhoneIdOf(phoneClient_), tracker_.Label(),
+    rows.push_back({PhoneIdOf(phoneClient_), stateText(tracker_.Label()),
                     rowText(callUp ? dialer_.RowCursor() : -1), IntToText(pacer_->Count().dials),
                     callUp ? Text() : dialingText_});
     return rows;
   }
   for (const PhoneView& phone : Phones()) {
-    Text state = phone.state;
-    if (!phone.connected) state = Text(texts::kPhoneNotConnected);
+    const Text state = phone.connected ? stateText(phone.state) : Text(texts::kPhoneNotConnected);
     rows.push_back(
         {phone.phone, state, rowText(phone.row), IntToText(phone.dialsToday), phone.waiting});
   }

@@ -215,6 +215,9 @@ inline constexpr std::string_view kCodeIncoming = "\x44\x48\x44\x4A";
 inline constexpr std::string_view kCodeInCall = "\x5A\x5A\x54\x48";
 // "DHGD"
 inline constexpr std::string_view kCodeHungUp = "\x44\x48\x47\x44";
+// "当前手机状态_": the head of every status label, which 手机列表's 状态
+// column leaves out
+inline constexpr std::string_view kStatusHead = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\xFA\xD7\xB4\xCC\xAC\x5F";
 // "当前手机状态_拨出电话"
 inline constexpr std::string_view kStatusOutgoing = "\xB5\xB1\xC7\xB0\xCA\xD6\xBB\xFA\xD7\xB4\xCC\xAC\x5F\xB2\xA6\xB3\xF6\xB5\xE7\xBB\xB0";
 // "当前手机状态_电话打进"
