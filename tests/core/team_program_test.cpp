@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,6 +325,89 @@ TEST(TeamProgram, ThePhoneListShowsEachPhoneLiveOnceOpened) {
   EXPECT_EQ(rig.front.phoneList[0][4], ConcatText({texts::kWaitHead, "5", texts::kWaitTail}));
   EXPECT_EQ(rig.front.phoneList[1][1], texts::kPhoneNotConnected);
 }
+
+}  // namespace team_program_test
+}  // namespace dialer
+
+namespace dialer {
+namespace team_program_test {
+
+// The user's choices and the phones' comings and goings, a script each, on
+// three phones and a list of six.
+struct ChoiceCase {
+  const char* name;
+  std::string ini;
+  std::function<void(Rig&)> run;
+  TextList a, b;  // the numbers each phone was told to dial
+};
+
+class TeamChoices : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(TeamChoices, EachRowGoesToOnePhone) {
+  const ChoiceCase& c = GetParam();
+  Rig rig(c.ini);
+  rig.Import("111\r\n222\r\n333\r\n444\r\n555\r\n666\r\n");
+  rig.Enter(kA);
+  rig.Enter(kB);
+  rig.program->Handle(events::StartClicked{});
+  rig.Tick();
+  c.run(rig);
+  EXPECT_EQ(rig.Dials(kA), c.a);
+  EXPECT_EQ(rig.Dials(kB), c.b);
+}
+
+void End(Rig& rig, const std::string& client) { rig.Report(client, "BCDH;ZZTH;DHGD;"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TeamChoices,
+    testing::Values(
+        // 从此号码开始拨号 on row 4 while both call: their calls finish their
+        // rows, then the phones go on from row 4.
+        ChoiceCase{"StartHere",
+                   "",
+                   [](Rig& rig) {
+                     rig.program->Handle(events::MenuChosen{MenuCommand::StartHere, 4});
+                     End(rig, kA);
+                     End(rig, kB);
+                     rig.Tick();
+                     EXPECT_EQ(rig.Cell(0, StatusColumn), texts::kRowDone);
+                     EXPECT_EQ(rig.Cell(2, StatusColumn), "");
+                   },
+                   {"111", "555"},
+                   {"222", "666"}},
+        // 重拨 of the rows labelled 3: shared, each once.
+        ChoiceCase{"Redial",
+                   "",
+                   [](Rig& rig) {
+                     for (int row : {1, 3, 5}) rig.program->Handle(events::ListKey{'3', row});
+                     End(rig, kA);
+                     End(rig, kB);
+                     rig.program->Handle(events::MenuChosen{MenuCommand::RedialLabel, 3});
+                     rig.Tick();
+                     End(rig, kA);
+                     End(rig, kB);
+                     rig.Tick();
+                   },
+                   {"111", "222", "666"},
+                   {"222", "444"}},
+        // A phone that drops in its pause loses nothing; the last phone that
+        // drops before its call was seen up leaves its row to the next
+        // phone that connects.
+        ChoiceCase{"DropsInAPauseAndTheLastPhone",
+                   "最短等待秒数=5\r\n最长等待秒数=5\r\n",
+                   [](Rig& rig) {
+                     End(rig, kA);
+                     rig.Leave(kA);  // in its pause
+                     rig.Leave(kB);  // its call never seen up
+                     rig.Tick();
+                     EXPECT_EQ(rig.Cell(0, StatusColumn), texts::kRowDone);
+                     EXPECT_EQ(rig.Cell(1, StatusColumn), "");
+                     rig.Enter(kB);
+                     rig.Tick();
+                   },
+                   {"111"},
+                   {"222", "222"}}),
+    [](const testing::TestParamInfo<ChoiceCase>& p) { return std::string(p.param.name); });
 
 }  // namespace team_program_test
 }  // namespace dialer
