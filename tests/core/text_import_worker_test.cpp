@@ -17,8 +17,10 @@
 #include "common/temp_dir.h"
 #include "core/import/text_read.h"
 #include "core/program/dialer_program.h"
+#include "core/text/fatal_error.h"
 #include "core/text/fixed_texts.h"
 #include "core/work/background_work.h"
+#include "unit_support.h"
 
 namespace dialer {
 namespace text_import_worker_test {
@@ -36,11 +38,13 @@ std::string Utf8Numbers() {
   return bytes;
 }
 
-// The worker's converter stops at its first call until the test lets it go on.
+// The worker's converter stops at its first call until the test lets it go
+// on, or finds no memory.
 struct GatedFrontEnd final : test::FakeFrontEnd {
   WorkerConversions ConversionsForWorkers() override {
     WorkerConversions conversions = FakeFrontEnd::ConversionsForWorkers();
     conversions.utf16ToGbk = [this](std::u16string_view units) {
+      if (outOfMemory) throw AllocationFailure(4096);
       {
         std::unique_lock lock(mutex);
         ++calls;
@@ -65,6 +69,7 @@ struct GatedFrontEnd final : test::FakeFrontEnd {
   std::condition_variable changed;
   int calls = 0;
   bool released = false;
+  bool outOfMemory = false;
 };
 
 struct Rig {
@@ -141,6 +146,22 @@ TEST(TextImportWorkerTest, ALargeFileIsReadOnAWorkerWithProgressAndLaterFilesWai
   ASSERT_EQ(rig.front.boxes.size(), 1u);
   EXPECT_TRUE(rig.front.boxes[0].text.starts_with(texts::kRepeatsHead));
   EXPECT_EQ(rig.program.Rows().CellText(rows - 1, StatusColumn), texts::kRowRepeated);
+}
+
+// Memory that runs out on the worker is what it is on the event thread: the
+// program's fatal error, with nothing of the file in the list or the journal.
+TEST(TextImportWorkerTest, MemoryThatRunsOutOnTheWorkerIsFatalAsOnTheEventThread) {
+  Rig rig;
+  rig.front.outOfMemory = true;
+  rig.program.Handle(events::NumberFileChosen{rig.dir.Write("big.txt", Utf8Numbers())});
+  try {
+    while (rig.program.Importing()) ASSERT_TRUE(rig.front.RunPostedTask());
+    ADD_FAILURE() << "no fatal error";
+  } catch (const test::FatalErrorRaised& raised) {
+    EXPECT_EQ(raised.message, AllocationFailureMessage(4096));
+  }
+  EXPECT_EQ(rig.program.Rows().RowCount(), 0);
+  EXPECT_TRUE(rig.store.session.imports.empty());
 }
 
 // The read tells how far it has come, up to the whole file, and gives nothing

@@ -1,5 +1,6 @@
 #include "core/import/text_read.h"
 
+#include <new>
 #include <utility>
 
 namespace dialer {
@@ -11,11 +12,16 @@ TextRead ReadText(const std::filesystem::path& path, const FileOpener& open,
     if (progress) progress->Tell(done, total);
     return !stop.stop_requested();
   };
-  NumberText text = ReadNumberFile(path, open, toGbk, kReadPieceBytes, told);
   TextRead read;
-  if (stop.stop_requested()) return read;
-  read.end = text.end;
-  read.lined = RowStore::FindLines(std::move(text));
+  try {
+    NumberText text = ReadNumberFile(path, open, toGbk, kReadPieceBytes, told);
+    if (stop.stop_requested()) return read;
+    read.end = text.end;
+    read.lined = RowStore::FindLines(std::move(text));
+  } catch (const std::bad_alloc&) {
+    read = TextRead();
+    read.outOfMemory = std::current_exception();
+  }
   return read;
 }
 

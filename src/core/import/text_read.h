@@ -2,6 +2,7 @@
 // one while the window goes on), for the event thread to record and append.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <stop_token>
@@ -15,6 +16,9 @@ namespace dialer {
 struct TextRead {
   RowStore::LinedText lined;
   std::size_t end = 0;  // the text's bytes in `lined.bytes`, as the journal keeps them
+  // Memory ran out on the worker: thrown again on the event thread, where the
+  // program's policy for that applies as to a file read there.
+  std::exception_ptr outOfMemory;
 };
 
 // ReadNumberFile and FindLines, telling `progress` how far the read has

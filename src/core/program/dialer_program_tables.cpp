@@ -4,6 +4,7 @@
 // files that come meanwhile wait their turn, and its rows join the list here,
 // on the event thread.
 #include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -113,9 +114,12 @@ void DialerProgram::StartTextRead(const std::filesystem::path& path) {
       [path, open, toGbk, progress = importProgress_](std::stop_token stop) {
         return std::make_shared<TextRead>(ReadText(path, open, toGbk, progress, stop));
       },
-      [this](WorkOutcome<std::shared_ptr<TextRead>> done) {
-        // A read that threw (memory ran out) gives no rows, as an unreadable file.
-        if (!done.result) done.result = std::make_shared<TextRead>();
+      [this, path](WorkOutcome<std::shared_ptr<TextRead>> done) {
+        if (!done.result) {
+          frontEnd_.Diagnostic(u8"text read failed: " +
+                               std::u8string(done.error.begin(), done.error.end()));
+          done.result = std::make_shared<TextRead>();
+        }
         Handle(events::TextReadDone{**done.result});
       });
   PostImportProgress(progressAfter_);
@@ -125,6 +129,10 @@ void DialerProgram::OnTextReadDone(TextRead& read) {
   importProgress_.reset();
   importProgressText_.clear();
   ShowDialingText();
+  if (read.outOfMemory) {
+    importing_ = false;
+    std::rethrow_exception(std::exchange(read.outOfMemory, nullptr));
+  }
   const std::filesystem::path& path = currentImport_.path;
   const int first = rows_.RowCount();
   const int added = read.end > 0 ? AppendRecorded(first, std::move(read)) : 0;
