@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -104,7 +105,10 @@ void ImportIntoList(benchmark::State& state) {
     state.ResumeTiming();
 
     window->program->Numbers().OnNumberFileChosen(path);
+    // A large file's rows come from a worker through the event loop.
     QCoreApplication::processEvents();
+    while (window->program->Core().Importing())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     view->viewport()->repaint();
 
     state.PauseTiming();

@@ -19,6 +19,9 @@
 #include "store/utf8_path.h"
 #include "store/xlsx_list_reader.h"
 #include "store/zip_parts.h"
+#if defined(DIALER_BENCH_QT_CODEC)
+#include "qt/gbk_codec.h"
+#endif
 
 namespace {
 
@@ -87,12 +90,20 @@ void Read(const std::filesystem::path& path) {
   const double inflateCpu = static_cast<double>(std::clock() - inflateCpuStart) / CLOCKS_PER_SEC;
 
   // The whole import as the program's worker does it: columns chosen, texts
-  // to GBK (the system's converter here, not the program's), list rows made.
+  // to GBK (the Linux program's codec; elsewhere the system's converter, a
+  // character at a time), list rows made.
+#if defined(DIALER_BENCH_QT_CODEC)
+  const dialer::Utf16ToGbkFunction toGbk = [](std::u16string_view units) {
+    return dialer::Utf16ToGbk(units);
+  };
+#else
+  const dialer::Utf16ToGbkFunction toGbk = dialer::test::EncodeGbk;
+#endif
   const auto importStart = Clock::now();
   const std::clock_t importCpuStart = std::clock();
   dialer::XlsxListReader reader;
   const dialer::TableRead imported =
-      dialer::ReadTable(path, reader, dialer::test::OpenForReading, dialer::test::EncodeGbk,
+      dialer::ReadTable(path, reader, dialer::test::OpenForReading, toGbk,
                         std::make_shared<dialer::ImportProgress>(), {});
   const double import = SecondsSince(importStart);
   const double importCpu = static_cast<double>(std::clock() - importCpuStart) / CLOCKS_PER_SEC;

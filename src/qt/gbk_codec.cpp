@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <limits>
 
 #include "core/text/fixed_texts.h"
 #include "core/text/gbk.h"
@@ -57,9 +58,38 @@ bool AppendWholeRun(QStringEncoder& encoder, std::u16string_view run, Text& resu
   return true;
 }
 
+// The whole text in one call to the encoder, straight into the result, when
+// nothing was substituted: each ASCII unit came out as itself and each other
+// unit as a two-byte character. A batch of many short texts (a table's
+// names) then costs one pass instead of a call and an array per text.
+bool EncodeWhole(std::u16string_view text, Text& result) {
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max() / 4))
+    return false;
+  QStringEncoder encoder("GBK");
+  const QStringView view(text.data(), static_cast<qsizetype>(text.size()));
+  result.resize(static_cast<std::size_t>(encoder.requiredSpace(view.size())));
+  const char* const end = encoder.appendToBuffer(result.data(), view);
+  if (encoder.hasError()) return false;
+  result.resize(static_cast<std::size_t>(end - result.data()));
+  std::size_t at = 0;
+  for (const char16_t unit : text) {
+    if (unit < 0x80) {
+      if (at >= result.size() || result[at] != static_cast<char>(unit)) return false;
+      ++at;
+    } else {
+      if (at + 1 >= result.size() || !IsGbkLeadByte(static_cast<unsigned char>(result[at])))
+        return false;
+      at += 2;
+    }
+  }
+  return at == result.size();
+}
+
 }  // namespace
 
 Text Utf16ToGbk(std::u16string_view text) {
+  Text whole;
+  if (EncodeWhole(text, whole)) return whole;
   // Most text is ASCII (numbers) or Chinese GBK holds, so runs of non-ASCII go
   // to the encoder whole, in slices, and only a slice with something GBK
   // cannot hold is gone through character by character.

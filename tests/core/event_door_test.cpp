@@ -13,6 +13,7 @@
 #include "common/event_script.h"
 #include "common/fake_adb_server.h"
 #include "common/fake_front_end.h"
+#include "common/platform_calls.h"
 #include "common/recording_journal.h"
 #include "common/temp_dir.h"
 #include "core/export/results_writer.h"
@@ -28,6 +29,8 @@ struct Door : test::ScriptRig {
   ExportOutcome failedExport{ExportFailure::DiskFull, "disk full"};
   // A table's worker done with one row read.
   TableRead tableRead;
+  // A large text's worker done.
+  TextRead textRead;
 
   Door() {
     using namespace test;
@@ -36,6 +39,7 @@ struct Door : test::ScriptRig {
     tableRead.summary.columns.number = 0;
     tableRead.summary.rows = 1;
     tableRead.rows.Row({"777", "n", "r", false});
+    textRead = ReadText(dir.Write("big.txt", "888\r\n999"), test::OpenForReading, {}, {}, {});
   }
   ~Door() { program.StopUsingAdbServer(); }
   void Dial() { test::RunScript(*this, {test::Ticks()}); }
@@ -170,6 +174,8 @@ const Case kCases[] = {
     {"AdbTick", kNothing, [](Door&) { return events::AdbTick{100}; }, 0, ""},
     {"TableReadDone", kNothing, [](Door& d) { return events::TableReadDone{d.tableRead}; }, 1,
      "ShowMessage"},
+    {"TextReadDone", kNothing, [](Door& d) { return events::TextReadDone{d.textRead}; }, 1,
+     "RowsAppended"},
     // Due for an import that has ended: nothing to show.
     {"ImportProgressDue", kNothing, [](Door&) { return events::ImportProgressDue{7}; }, 0, ""},
     // With a link, each with work to do.

@@ -173,9 +173,9 @@ TEST(SessionJournal, ASecondImportComesBackWithItsOwnSerials) {
   EXPECT_EQ(rows.CellText(2, SerialColumn), "2");
 }
 
-// A large text's lines are found on a worker while the journal keeps the
-// text on the event thread; its rows show only once the journal has kept all
-// of it, whichever of the two is done first.
+// A large text is read and its lines found on a worker; the journal keeps the
+// text on the event thread, and its rows show only once the journal has kept
+// all of it.
 TEST(SessionJournal, ALargeImportIsKeptWholeBeforeItsRowsShow) {
   Session s;
   s.program.Handle(events::ListenSucceeded{s.store});
@@ -195,11 +195,12 @@ TEST(SessionJournal, ALargeImportIsKeptWholeBeforeItsRowsShow) {
     shownOn = std::this_thread::get_id();
   };
   s.Import(text);
+  while (s.program.Importing()) ASSERT_TRUE(s.front.RunPostedTask());
   EXPECT_EQ(shownWhenKept, 0);
   EXPECT_TRUE(keptWhenShown);
   EXPECT_EQ(keptOn, std::this_thread::get_id());
   EXPECT_EQ(shownOn, std::this_thread::get_id());
-  EXPECT_EQ(s.work.Workers(), 1u);
+  EXPECT_GE(s.work.Workers(), 1u);
   EXPECT_TRUE(s.store.session.imports.at(0) == text);
   EXPECT_EQ(s.front.rowsAppended, lines);
   EXPECT_EQ(s.program.Rows().CellText(lines - 1, NumberColumn),
@@ -352,7 +353,8 @@ TEST(SessionJournal, WhatASessionRecords) {
   s.program.Handle(events::DataArrived{"p", "DHGD;"});
   EXPECT_EQ(journal.place, (BatchPlace{0, true, true, {}}));
   s.now = 1010;
-  s.program.Handle(events::DataArrived{"p", "ZZTH;DHGD;"});  // a late call's end: row 0 keeps its own
+  s.program.Handle(
+      events::DataArrived{"p", "ZZTH;DHGD;"});  // a late call's end: row 0 keeps its own
   EXPECT_EQ(journal.times.at(0).inCall, 1004);
   EXPECT_EQ(journal.times.at(0).ended, 1008);
   s.now = 1011;

@@ -40,6 +40,10 @@ class RecordingBoxes : public MessageBoxes {
   int depth_ = 0;
 };
 
+// Spins the event loop until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
 // The program put together as it starts, with recorded boxes, a free port
 // unless one is given, and no real address lookup or file dialog (unless
 // asked for). The created handler is left to the test.
@@ -53,17 +57,17 @@ struct ProgramFixture {
   PhoneLinkServer& Server() { return program->Server(); }
   NumberListController& Numbers() { return program->Numbers(); }
   quint16 Port() { return Server().Port(); }
-  // Imports the file the way the dialog and a drop do.
-  void Import(const QString& path) { Numbers().OnNumberFileChosen(path); }
+  // Imports the file the way the dialog and a drop do; back once its rows
+  // are in (a large file is read on a worker).
+  void Import(const QString& path) {
+    Numbers().OnNumberFileChosen(path);
+    WaitFor([this] { return !Core().Importing(); });
+  }
   const RowStore& Rows() { return Core().Rows(); }
 
   RecordingBoxes boxes;
   std::unique_ptr<QtProgram> program;
 };
-
-// Spins the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
 // Bytes from GBK-encoded UTF-8 source text, e.g. Gbk("拨号;").
 Text Gbk(const char* utf8);

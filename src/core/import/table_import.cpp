@@ -300,20 +300,24 @@ bool TableImporter::Hand(std::span<const TableCell> cells) {
 
 // Rows go on in batches so that the platform converts a batch's texts in one
 // call (a call per cell costs more than the rest of the import together).
-// Zero never occurs in a cell, so it parts the texts of a batch.
+// Zero never occurs in a cell, so it parts the texts of a batch. The texts
+// are decoded into one buffer kept from batch to batch: nothing is made per
+// cell.
 bool TableImporter::Flush() {
-  std::u16string units;
-  std::vector<std::size_t> converted;
+  std::u16string& units = units_;
+  std::vector<std::size_t>& converted = converted_;
+  std::vector<std::string_view>& texts = texts_;
+  units.clear();
+  converted.clear();
+  texts.resize(spans_.size());
   for (std::size_t k = 0; k < spans_.size(); ++k) {
     const std::string_view text = std::string_view(batch_).substr(spans_[k].begin, spans_[k].size);
+    texts[k] = text;
     if (spans_[k].gbk || IsAsciiText(text)) continue;
-    units += Utf8ToUtf16(text);
+    AppendUtf8AsUtf16(text, units);
     units.push_back(u'\0');
     converted.push_back(k);
   }
-  std::vector<std::string_view> texts(spans_.size());
-  for (std::size_t k = 0; k < spans_.size(); ++k)
-    texts[k] = std::string_view(batch_).substr(spans_[k].begin, spans_[k].size);
   if (!converted.empty()) {
     gbk_ = toGbk_ ? toGbk_(units) : Utf8ToGbk(Utf16ToUtf8(units), nullptr);
     std::size_t at = 0;

@@ -126,6 +126,10 @@ class TableImporter : public TableSink {
   std::vector<bool> pending_;
   Text gbk_;
   std::vector<Text> oneByOne_;
+  // Flush's own, kept for the next batch.
+  std::u16string units_;
+  std::vector<std::size_t> converted_;
+  std::vector<std::string_view> texts_;
 };
 
 // The box after a table import (GBK):

@@ -55,7 +55,8 @@ NumberText DecodeNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk) {
 }
 
 NumberText ReadNumberFile(const std::filesystem::path& path, const FileOpener& open,
-                          const Utf16ToGbkFunction& toGbk, std::size_t pieceBytes) {
+                          const Utf16ToGbkFunction& toGbk, std::size_t pieceBytes,
+                          const ReadProgress& progress) {
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return {};
   const FileHandle file = open(path);
@@ -63,6 +64,11 @@ NumberText ReadNumberFile(const std::filesystem::path& path, const FileOpener& o
   std::FILE* in = file.get();
   const std::uintmax_t expected = std::filesystem::file_size(path, error);
   pieceBytes = std::max<std::size_t>(pieceBytes, 1);
+  std::uint64_t done = 0;
+  const auto told = [&](std::size_t bytes) {
+    done += bytes;
+    return !progress || progress(done, error ? 0 : expected);
+  };
 
   // The first piece tells the encoding by the mark (the smallest pieces are
   // read on until a mark would fit), and holds the early zero byte of most
@@ -72,6 +78,7 @@ NumberText ReadNumberFile(const std::filesystem::path& path, const FileOpener& o
   do {
     if (!ReadPiece(in, buffer, pieceBytes, ended)) return {};
   } while (buffer.Size() < 3 && !ended);
+  if (!told(buffer.Size())) return {};
   std::size_t markSize = 0;
   const Encoding encoding = EncodingOf(buffer.Data(), buffer.Size(), markSize);
   if (encoding != Encoding::kGbk) {
@@ -79,7 +86,7 @@ NumberText ReadNumberFile(const std::filesystem::path& path, const FileOpener& o
     bool more = reader.Feed(buffer.Data() + markSize, buffer.Size() - markSize);
     while (more && !ended) {
       buffer.Truncate(0);
-      if (!ReadPiece(in, buffer, pieceBytes, ended)) return {};
+      if (!ReadPiece(in, buffer, pieceBytes, ended) || !told(buffer.Size())) return {};
       more = reader.Feed(buffer.Data(), buffer.Size());
     }
     return Converted(reader);
@@ -97,7 +104,7 @@ NumberText ReadNumberFile(const std::filesystem::path& path, const FileOpener& o
     // Room for the whole file, so that a text file is read straight into the
     // one block the list keeps. One byte more tells whether it grew meanwhile.
     if (!error) buffer.Reserve(static_cast<std::size_t>(expected) + 1);
-    if (!ReadPiece(in, buffer, pieceBytes, ended)) return {};
+    if (!ReadPiece(in, buffer, pieceBytes, ended) || !told(buffer.Size() - searched)) return {};
   }
   NumberText text;
   text.bytes = buffer.Release();

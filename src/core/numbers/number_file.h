@@ -32,6 +32,10 @@ NumberText DecodeNumberFile(ByteBlock file, const Utf16ToGbkFunction& toGbk);
 
 inline constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
+// Told the bytes read so far and the file's size after each piece; false
+// stops the read, which then gives nothing.
+using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
 // DecodeNumberFile of the file's bytes, or nothing when the file is missing,
 // not a regular file, or cannot be read (a pipe or a device could block or
 // never end). The file is read in pieces and only as far as its text goes:
@@ -39,7 +43,7 @@ inline constexpr std::size_t kReadPieceBytes = 64 * 1024;
 // is never held. A UTF-8 or UTF-16 file is converted piece by piece as it is
 // read and ends at its first zero character.
 NumberText ReadNumberFile(const std::filesystem::path& path, const FileOpener& open,
-                          const Utf16ToGbkFunction& toGbk,
-                          std::size_t pieceBytes = kReadPieceBytes);
+                          const Utf16ToGbkFunction& toGbk, std::size_t pieceBytes = kReadPieceBytes,
+                          const ReadProgress& progress = {});
 
 }  // namespace dialer

@@ -78,6 +78,7 @@ void DialerProgram::Dispatch(const ProgramEvent& event) {
     void operator()(const events::AdbTick& e) { p.OnAdbTick(e.now); }
     void operator()(const events::TableReadDone& e) { p.OnTableReadDone(e.read); }
     void operator()(const events::ImportProgressDue& e) { p.OnImportProgressDue(e.import); }
+    void operator()(const events::TextReadDone& e) { p.OnTextReadDone(e.read); }
   };
   std::visit(Handlers{*this}, event);
 }
@@ -321,7 +322,10 @@ void DialerProgram::ImportTextFile(const std::filesystem::path& path) {
   NumberText text = ReadNumberFile(
       path, [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },
       [this](std::u16string_view units) { return frontEnd_.Utf16ToGbk(units); });
-  const int added = RecordedWhileAppended(first, std::move(text));
+  TextImported(path, first, RecordedWhileAppended(first, std::move(text)));
+}
+
+void DialerProgram::TextImported(const std::filesystem::path& path, int first, int added) {
   if (added > 0) {
     importFolder_ = path.parent_path();
     frontEnd_.RowsAppended(first, added);
@@ -331,22 +335,26 @@ void DialerProgram::ImportTextFile(const std::filesystem::path& path) {
   }
 }
 
+int DialerProgram::AppendRecorded(int first, TextRead read) {
+  // As RecordedWhileAppended: the journal first, then the rows; the lines
+  // were found on the worker.
+  journal_->RecordImport(first, std::string_view(read.lined.bytes.data.get(), read.end));
+  return rows_.AppendLines(std::move(read.lined));
+}
+
+bool DialerProgram::LargeFile(const std::filesystem::path& path) const {
+  // A small file is read at once: a worker would only make it later.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return !error && size >= readOnWorkerBytes_;
+}
+
 int DialerProgram::RecordedWhileAppended(int first, NumberText text) {
   // The journal keeps the text before the rows are shown, so that no row is
-  // ever shown that a restart would not bring back. Both only read the bytes,
-  // so a large text's lines are found on a worker while the journal writes it
-  // here; the rows themselves change only here, on the event thread, once
-  // both are done.
+  // ever shown that a restart would not bring back.
   const std::string_view bytes(text.bytes.data.get(), text.end);
-  if (bytes.empty()) return rows_.AppendNumberText(std::move(text));
-  const auto record = [this, first, bytes] { journal_->RecordImport(first, bytes); };
-  if (bytes.size() < kRecordAlongsideBytes || work_ == nullptr) {
-    record();
-    return rows_.AppendNumberText(std::move(text));
-  }
-  RowStore::LinedText lined;
-  work_->RunAlongside([&lined, &text] { lined = RowStore::FindLines(std::move(text)); }, record);
-  return rows_.AppendLines(std::move(lined));
+  if (!bytes.empty()) journal_->RecordImport(first, bytes);
+  return rows_.AppendNumberText(std::move(text));
 }
 
 void DialerProgram::OnFilesDropped(const std::vector<std::filesystem::path>& paths) {

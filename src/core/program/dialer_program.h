@@ -23,6 +23,7 @@
 #include "core/export/results_writer.h"
 #include "core/import/table_file_reader.h"
 #include "core/import/table_read.h"
+#include "core/import/text_read.h"
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
@@ -109,6 +110,9 @@ class DialerProgram {
     progressAfter_ = after;
     progressEvery_ = every;
   }
+  // A test seam: from this size on a number file is read on a worker.
+  void SetReadOnWorkerBytesForTests(std::uintmax_t bytes) { readOnWorkerBytes_ = bytes; }
+  static constexpr std::uintmax_t kReadOnWorkerBytes = 1 << 20;
   static constexpr std::chrono::milliseconds kImportProgressAfter{500};
   static constexpr std::chrono::milliseconds kImportProgressEvery{100};
 
@@ -344,6 +348,10 @@ class DialerProgram {
   // A table read on a worker; its rows are taken on the event thread.
   void StartTableRead(const std::filesystem::path& path, TableFileReader& reader);
   void OnTableReadDone(TableRead& read);
+  // A large number file read on a worker; the journal records its text and
+  // its rows join the list on the event thread.
+  void StartTextRead(const std::filesystem::path& path);
+  void OnTextReadDone(TextRead& read);
   void OnImportProgressDue(std::uint64_t import);
   void PostImportProgress(std::chrono::milliseconds delay);
   // The rows read into the list, or the box that says why none were.
@@ -373,8 +381,12 @@ class DialerProgram {
   void TakeEarlierCount(const std::optional<DailyCount>& count);
   // Appends the text's rows once the journal has it; returns the rows added.
   int RecordedWhileAppended(int first, NumberText text);
-  // From this size on a text's lines are found while the journal writes it.
-  static constexpr std::size_t kRecordAlongsideBytes = 1 << 20;
+  // A text read on a worker, recorded, then appended.
+  int AppendRecorded(int first, TextRead read);
+  // The rows a text file gave shown, or a line that says it gave none.
+  void TextImported(const std::filesystem::path& path, int first, int added);
+  // From readOnWorkerBytes_ on a number file is read on a worker.
+  bool LargeFile(const std::filesystem::path& path) const;
   void ShowLinkBox(std::string_view text);
   // Every box goes through here: the event's records reach the journal
   // before the box runs other events.
@@ -442,6 +454,7 @@ class DialerProgram {
   std::shared_ptr<ImportProgress> importProgress_;
   Text importProgressText_;
   std::chrono::milliseconds progressAfter_ = kImportProgressAfter;
+  std::uintmax_t readOnWorkerBytes_ = kReadOnWorkerBytes;
   std::chrono::milliseconds progressEvery_ = kImportProgressEvery;
 
   std::unique_ptr<adb::AdbLink> adbLink_;

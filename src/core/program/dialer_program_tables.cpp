@@ -4,6 +4,7 @@
 // files that come meanwhile wait their turn, and its rows join the list here,
 // on the event thread.
 #include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,8 @@ void DialerProgram::ImportQueued() {
           [this](const std::filesystem::path& file) { return frontEnd_.OpenForReading(file); },
           conversions.utf16ToGbk, nullptr, {});
       TakeTable(path, read);
+    } else if (work_ != nullptr && LargeFile(path)) {
+      return StartTextRead(path);
     } else {
       ImportTextFile(path);
     }
@@ -97,6 +100,46 @@ void DialerProgram::StartTableRead(const std::filesystem::path& path, TableFileR
         Handle(events::TableReadDone{**done.result});
       });
   PostImportProgress(progressAfter_);
+}
+
+void DialerProgram::StartTextRead(const std::filesystem::path& path) {
+  auto file = std::make_shared<FileHandle>(frontEnd_.OpenForReading(path));
+  const FileOpener open = [file, path](const std::filesystem::path& asked) {
+    return asked == path ? std::move(*file) : FileHandle();
+  };
+  const Utf16ToGbkFunction toGbk = frontEnd_.ConversionsForWorkers().utf16ToGbk;
+  importProgress_ = std::make_shared<ImportProgress>();
+  ++importNumber_;
+  work_->PostThen(
+      [path, open, toGbk, progress = importProgress_](std::stop_token stop) {
+        return std::make_shared<TextRead>(ReadText(path, open, toGbk, progress, stop));
+      },
+      [this, path](WorkOutcome<std::shared_ptr<TextRead>> done) {
+        if (!done.result) {
+          frontEnd_.Diagnostic(u8"text read failed: " +
+                               std::u8string(done.error.begin(), done.error.end()));
+          done.result = std::make_shared<TextRead>();
+        }
+        Handle(events::TextReadDone{**done.result});
+      });
+  PostImportProgress(progressAfter_);
+}
+
+void DialerProgram::OnTextReadDone(TextRead& read) {
+  importProgress_.reset();
+  importProgressText_.clear();
+  ShowDialingText();
+  if (read.outOfMemory) {
+    importing_ = false;
+    std::rethrow_exception(std::exchange(read.outOfMemory, nullptr));
+  }
+  const std::filesystem::path& path = currentImport_.path;
+  const int first = rows_.RowCount();
+  const int added = read.end > 0 ? AppendRecorded(first, std::move(read)) : 0;
+  TextImported(path, first, added);
+  if (currentImport_.endsGroup) EndImportGroup();
+  importing_ = false;
+  ImportQueued();
 }
 
 void DialerProgram::PostImportProgress(std::chrono::milliseconds delay) {

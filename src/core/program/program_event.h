@@ -22,6 +22,7 @@ namespace dialer {
 class JournalStore;
 struct ExportOutcome;
 struct TableRead;
+struct TextRead;
 
 namespace events {
 
@@ -92,6 +93,10 @@ struct ExportWritten {
 struct TableReadDone {
   TableRead& read;
 };
+// A large number file's worker is done: its text and lines.
+struct TextReadDone {
+  TextRead& read;
+};
 // Time to show how far the import under way has come (`import` names it).
 struct ImportProgressDue {
   std::uint64_t import = 0;
@@ -127,6 +132,6 @@ using ProgramEvent =
                  events::StopClicked, events::NumberFileChosen, events::FilesDropped,
                  events::MenuChosen, events::ListKey, events::ExportWritten, events::Exit,
                  events::AdbConnected, events::AdbBytes, events::AdbClosed, events::AdbTick,
-                 events::TableReadDone, events::ImportProgressDue>;
+                 events::TableReadDone, events::ImportProgressDue, events::TextReadDone>;
 
 }  // namespace dialer

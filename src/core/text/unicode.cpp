@@ -227,12 +227,31 @@ std::u16string WithoutLoneSurrogates(std::u16string_view units) {
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
-  out.reserve(bytes.size());
+  AppendUtf8AsUtf16(bytes, out);
+  return out;
+}
+
+void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
+  // No character takes more units than bytes, so the units are written
+  // straight into room made once, and the rest given back after.
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* at = out.data() + start;
   Utf8Decoder decoder;
-  const auto put = [&out](char32_t c) { AppendUtf16(c, out); };
+  const auto put = [&at](char32_t code) {
+    if (code >= 0x10000 && code <= 0x10FFFF) {
+      code -= 0x10000;
+      *at++ = static_cast<char16_t>(0xD800 | code >> 10);
+      *at++ = static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+    } else if (code > 0x10FFFF || IsHighSurrogate(code) || IsLowSurrogate(code)) {
+      *at++ = static_cast<char16_t>(kReplacementCharacter);
+    } else {
+      *at++ = static_cast<char16_t>(code);
+    }
+  };
   for (char c : bytes) decoder.Byte(static_cast<unsigned char>(c), put);
   decoder.Finish(put);
-  return out;
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -34,6 +34,8 @@ std::u16string WithoutLoneSurrogates(std::u16string_view units);
 // maximal subpart, i.e. the longest start of a well-formed sequence, or else
 // one byte. So E5 BC "1" reads U+FFFD "1", and the overlong C0 80 two U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view bytes);
+// The same, put at the end of `out`: many texts into one buffer.
+void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out);
 bool IsValidUtf8(std::string_view bytes);
 
 // The strict UTF-8 decoder a byte at a time, for text that comes in pieces.
