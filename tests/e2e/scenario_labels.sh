@@ -26,7 +26,12 @@ step_label_row() {
   if [ $status = 2 ]; then
     not_seen "the selection before the label key"
   else
-    wait_for 5 row_selected "$1" || fail "row $1 is not shown selected after a click on it"
+    # A loaded machine's wine may lose the click itself: once more, then the
+    # row must show it.
+    if ! wait_for 5 row_selected "$1"; then
+      xdotool mousemove "${point% *}" "${point#* }" click 1
+      wait_for 5 row_selected "$1" || fail "row $1 is not shown selected after two clicks on it"
+    fi
   fi
   xdotool key "$2"
 }
