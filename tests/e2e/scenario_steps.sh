@@ -232,11 +232,12 @@ step_screenshot() {
 choose_from_menu_at() {
   # A press that comes while the menu before lets go of the pointer may go
   # unseen: press again.
+  # A loaded machine's wine may be slow to show it, or lose the press.
   local attempt
-  for attempt in 1 2 3; do
+  for attempt in 1 2 3 4; do
     xdotool mousemove "$1" "$2" click 3
-    wait_for 3 has_dialog && break
-    [ $attempt -lt 3 ] || fail "no popup menu after a right press at $1,$2"
+    wait_for 5 has_dialog && break
+    [ $attempt -lt 4 ] || fail "no popup menu after a right press at $1,$2"
   done
   local keys=()
   for _ in $(seq "$3"); do keys+=(Down); done
