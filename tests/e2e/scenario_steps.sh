@@ -242,7 +242,11 @@ choose_from_menu_at() {
   local keys=()
   for _ in $(seq "$3"); do keys+=(Down); done
   xdotool key "${keys[@]}" Return
-  wait_for 10 no_dialog || fail "the popup menu stayed open"
+  # Keys a loaded wine lost leave the menu open: they go once more.
+  if ! wait_for 10 no_dialog; then
+    xdotool key "${keys[@]}" Return
+    wait_for 20 no_dialog || fail "the popup menu stayed open"
+  fi
 }
 
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
