@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "common/team_walk_checks.h"
 #include "core/text/fixed_texts.h"
 #include "start/qt/qt_program.h"
 
@@ -45,17 +46,6 @@ bool WaitFor(const std::function<bool()>& condition, int ms) {
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-// How often each number was dialled, by the "dial NUMBER" lines of a log;
-// with `who`, only the lines that start with that phone's address.
-std::map<std::string, int> Dials(const std::filesystem::path& log, const std::string& who) {
-  std::map<std::string, int> dials;
-  std::ifstream in(log);
-  const std::string prefix = (who.empty() ? "" : who + " ") + "dial ";
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(prefix, 0) == 0) ++dials[line.substr(prefix.size())];
-  return dials;
 }
 
 TEST(TeamProgramWalk, ThreePhonesOneListTwoDrops) {
@@ -92,8 +82,7 @@ TEST(TeamProgramWalk, ThreePhonesOneListTwoDrops) {
   ASSERT_TRUE(WaitFor([&] { return connected() == 3; }, 20000)) << connected();
   core.Handle(events::MenuChosen{MenuCommand::PhoneList, -1});
 
-  const std::vector<std::string> numbers = {"10030", "10031", "10032", "10033",
-                                            "10034", "10035", "10036", "10037"};
+  const std::vector<std::string>& numbers = test::kTeamWalkNumbers;
   std::string file;
   for (const std::string& number : numbers) file += number + "\r\n";
   std::ofstream(folder / "numbers.txt", std::ios::binary) << file;
@@ -125,46 +114,9 @@ TEST(TeamProgramWalk, ThreePhonesOneListTwoDrops) {
   };
   ASSERT_TRUE(WaitFor(settled, 80000));
 
-  // 127.0.0.2 left before its first report: its row went back and another
-  // phone dialled it (a re-send). 127.0.0.3 left after BCDH: its row is 中断.
-  const auto phonesim = dir / "phones.log";
-  ASSERT_TRUE(WaitFor([&] { return !Dials(phonesim, "127.0.0.3").empty(); }, 5000));
-  const std::map<std::string, int> first = Dials(phonesim, "127.0.0.2");
-  const std::map<std::string, int> second = Dials(phonesim, "127.0.0.3");
-  const std::map<std::string, int> overAdb = Dials(dir / "adb-sim.log", "");
-  ASSERT_EQ(first.size(), 1u);
-  ASSERT_EQ(second.size(), 1u);
-  const std::string resent = first.begin()->first;
-  const std::string broken = second.begin()->first;
-  std::ofstream expected(dir / "expected", std::ios::binary);
-  for (int row = 0; row < count; ++row) {
-    const std::string& number = numbers[static_cast<std::size_t>(row)];
-    SCOPED_TRACE(number);
-    const int dials = core.Times().Of(row).dials;
-    const Text phone = rows.CellText(row, PhoneColumn);
-    const int heard = (first.count(number) ? first.at(number) : 0) +
-                      (second.count(number) ? second.at(number) : 0) +
-                      (overAdb.count(number) ? overAdb.at(number) : 0);
-    if (number == broken) {
-      EXPECT_EQ(rows.CellText(row, StatusColumn), texts::kRowInterrupted);
-      EXPECT_EQ(phone, "127.0.0.3");
-      EXPECT_EQ(dials, 1);
-      EXPECT_EQ(heard, 1);
-    } else {
-      EXPECT_EQ(rows.CellText(row, StatusColumn), texts::kRowDone);
-      EXPECT_EQ(dials, number == resent ? 2 : 1);
-      EXPECT_EQ(heard, dials);
-      EXPECT_NE(phone, "127.0.0.2");
-      EXPECT_NE(phone, "127.0.0.3");
-      if (number != resent) {
-        EXPECT_EQ(phone, serial);
-      }
-    }
-    EXPECT_TRUE(rows.CellText(row, MarkColumn).empty());
-    expected << number << '|' << (number == broken ? "中断" : "OK") << "||" << dials << '|' << phone
-             << '\n';
-  }
-  expected.close();
+  ASSERT_TRUE(
+      WaitFor([&] { return !test::DialsInLog(dir / "phones.log", "127.0.0.3").empty(); }, 5000));
+  test::CheckTeamWalkRows(core, dir, serial);
 
   core.Handle(events::MenuChosen{MenuCommand::Export, -1});
   ASSERT_TRUE(WaitFor([&] { return !core.Exporting(); }, 20000));
