@@ -129,6 +129,8 @@ drv_dialog_window() {
   done
 }
 drv_dialog_path() { echo "$1"; }
+# The toolkit's file dialog is not read here (status 2).
+drv_file_name() { return 2; }
 drv_rows() { probe_once rows; }
 drv_cell() { probe cell "$1" "$2"; }
 # The list sits at 16,130 (280x224): the header, then rows as high as the font

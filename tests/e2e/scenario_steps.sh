@@ -106,9 +106,7 @@ step_import_through_dialog() {
     drv_click "${import_button[@]}"
     wait_for 20 has_dialog || fail "no file dialog after clicking the import button"
   fi
-  xdotool windowfocus --sync "$(drv_dialog_window)"
-  sleep 0.3
-  xdotool type --delay 2 "$(drv_dialog_path "$work/$1")"
+  type_file_name "$(drv_dialog_path "$work/$1")"
   xdotool key Return
   # A slow program (a sanitizer build) may still be completing the typed
   # name when Return comes: the completion takes that Return. Once more,
@@ -132,6 +130,27 @@ step_import_through_dialog() {
   step_rows "$2"
 }
 dialog_gone() { no_dialog || has_box "信息："; }
+
+# Types $1 into the open file dialog's name field. A loaded machine can lose
+# keys on their way (wine): where the driver reads the field back, a name
+# that does not come to read as typed is typed afresh, at most twice more.
+type_file_name() {
+  xdotool windowfocus --sync "$(drv_dialog_window)"
+  sleep 0.3
+  xdotool type --delay 2 "$1"
+  local try status=0
+  drv_file_name >/dev/null || status=$?
+  [ $status = 2 ] && return 0
+  for try in 1 2 3; do
+    wait_for 3 file_name_is "$1" && return 0
+    [ $try = 3 ] && break
+    echo "  (the file name reads '$(drv_file_name)', not '$1': typing it again)"
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 5 "$1"
+  done
+  fail "the file dialog's name field reads '$(drv_file_name)', not '$1'"
+}
+file_name_is() { [ "$(drv_file_name)" = "$1" ]; }
 
 step_rows() {
   local status=0
@@ -298,9 +317,7 @@ choose_export() {
   [ $status = 0 ] || fail "rows on screen are not seen: 导出结果 needs them"
   choose_from_menu_at "${point% *}" "${point#* }" 4
   wait_for 20 has_dialog || fail "no save dialog after 导出结果"
-  xdotool windowfocus --sync "$(drv_dialog_window)"
-  sleep 0.3
-  xdotool type --delay 2 "$(drv_dialog_path "$work/$1")"
+  type_file_name "$(drv_dialog_path "$work/$1")"
   xdotool key Return
   # A box is a window of the program too: one that says the export failed
   # may come before the dialog is seen gone.

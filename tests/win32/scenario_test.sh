@@ -100,6 +100,7 @@ drv_dialog_window() {
 }
 # The dialog takes Windows paths; wine's drive Z: is the Unix root.
 drv_dialog_path() { echo "Z:${1//\//\\}"; }
+drv_file_name() { probe file-name; }
 drv_rows() { probe rows; }
 drv_cell() { probe cell "$1" "$2"; }
 drv_row_point() { probe row-point "$1" | tr '\t' ' '; }

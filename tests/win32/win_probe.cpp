@@ -17,6 +17,8 @@
 //                       holds it), else 0
 //   boxes               per visible dialog box (message boxes, the file
 //                       dialog): title, then the texts of its static controls
+//   file-name           the text of the file name field of the visible file
+//                       dialog; exits with 1 when there is none
 //   serve               answers the commands above read from stdin, one a
 //                       line, each answer ended by a line "end STATUS"
 //
@@ -188,6 +190,27 @@ void PrintBoxes() {
   }
 }
 
+// The file dialog's name field: the combo box cmb13 of the Explorer-style
+// dialog, or the edit edt1 of the old one.
+int PrintFileName() {
+  BoxSearch search;
+  EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
+  for (HWND box : search.boxes) {
+    HWND field = GetDlgItem(box, 0x47c);
+    if (field == nullptr) field = GetDlgItem(box, 0x480);
+    if (field == nullptr) continue;
+    // GetWindowText does not ask a window of another process for its text;
+    // WM_GETTEXT does, and the system carries it across.
+    std::wstring text(static_cast<std::size_t>(SendMessageW(field, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                      L'\0');
+    text.resize(static_cast<std::size_t>(SendMessageW(
+        field, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    Print({Utf8(text)});
+    return 0;
+  }
+  return 1;
+}
+
 // One command's answer; its exit status.
 int Answer(const std::vector<std::string>& args) {
   const std::string command = args.empty() ? "" : args[0];
@@ -196,6 +219,7 @@ int Answer(const std::vector<std::string>& args) {
     PrintBoxes();
     return 0;
   }
+  if (command == "file-name") return PrintFileName();
   HWND window = FindWindowW(kMainWindowClass, nullptr);
   if (window == nullptr) return 1;
   HWND list = GetDlgItem(window, kListId);
@@ -239,7 +263,7 @@ int Answer(const std::vector<std::string>& args) {
   } else {
     std::fprintf(stderr,
                  "usage: win-probe window|controls|point ID|rows|cell ROW COLUMN|"
-                 "row-point ROW|selected|enabled|focus|boxes|serve\n");
+                 "row-point ROW|selected|enabled|focus|boxes|file-name|serve\n");
     return 2;
   }
   return 0;
