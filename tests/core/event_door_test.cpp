@@ -178,6 +178,8 @@ const Case kCases[] = {
      "RowsAppended"},
     // Due for an import that has ended: nothing to show.
     {"ImportProgressDue", kNothing, [](Door&) { return events::ImportProgressDue{7}; }, 0, ""},
+    // With no check of an import under way: nothing to do.
+    {"RepeatCheckDue", kNothing, [](Door&) { return events::RepeatCheckDue{}; }, 0, ""},
     // With a link, each with work to do.
     {"AdbConnectedAsksForTheDevices", [](Door& d) { d.UseAdb(""); },
      [](Door& d) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -146,6 +147,46 @@ TEST(TextImportWorkerTest, ALargeFileIsReadOnAWorkerWithProgressAndLaterFilesWai
   ASSERT_EQ(rig.front.boxes.size(), 1u);
   EXPECT_TRUE(rig.front.boxes[0].text.starts_with(texts::kRepeatsHead));
   EXPECT_EQ(rig.program.Rows().CellText(rows - 1, StatusColumn), texts::kRowRepeated);
+}
+
+// The check after an import goes a slice of rows at a time, with the
+// events that came meanwhile between slices: repeats are found across the
+// slices' edges, do-not-call rows are marked before any slice, and a file
+// dropped meanwhile waits for the check and its box.
+TEST(TextImportWorkerTest, TheCheckAfterAnImportGoesASliceAtATime) {
+  Rig rig;
+  rig.front.Release();
+  rig.program.SetRepeatCheckSliceForTests(4);
+  std::ofstream(rig.dir.Path() / std::filesystem::path(u8"免打扰.txt")) << "13800000008\r\n";
+  rig.program.Handle(events::NumberFileChosen{rig.dir.Write("first.txt", "13800000001")});
+  ASSERT_FALSE(rig.program.Importing());
+
+  //                  row: 1            2            3            4 (slice edge after it)
+  const std::string text =
+      "13800000002\r\n13800000003\r\n13800000004\r\n+86 138 0000 0001\r\n"
+      // 5           6            7            8
+      "13800000005\r\n13800000003\r\n13800000008\r\n13800000009\r\n"
+      // 9           10
+      "13800000009\r\n13800000002";
+  rig.program.Handle(events::NumberFileChosen{rig.dir.Write("second.txt", text)});
+  EXPECT_TRUE(rig.program.Importing());
+  EXPECT_EQ(rig.program.Rows().CellText(7, StatusColumn), texts::kRowDoNotCall);
+  EXPECT_EQ(rig.program.DialingText(), ConcatText({texts::kImporting, "100%"}));
+  rig.program.Handle(events::FilesDropped{{rig.dir.Write("later.txt", "13900000000")}});
+  rig.program.Handle(events::Tick{});
+  EXPECT_EQ(rig.program.Rows().RowCount(), 11);
+  EXPECT_TRUE(rig.front.boxes.empty());
+
+  while (rig.program.Importing()) ASSERT_TRUE(rig.front.RunPostedTask());
+  ASSERT_EQ(rig.front.boxes.size(), 1u);
+  EXPECT_TRUE(rig.front.boxes[0].text.starts_with(texts::kRepeatsHead));
+  std::vector<int> repeated;
+  for (int row = 0; row < rig.program.Rows().RowCount(); ++row)
+    if (rig.program.Rows().CellHolds(row, StatusColumn, texts::kRowRepeated))
+      repeated.push_back(row);
+  EXPECT_EQ(repeated, (std::vector<int>{4, 6, 9, 10}));
+  EXPECT_EQ(rig.program.Rows().CellText(11, NumberColumn), "13900000000");
+  EXPECT_EQ(rig.program.DialingText(), "");
 }
 
 // Memory that runs out on the worker is what it is on the event thread: the

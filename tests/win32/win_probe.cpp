@@ -203,8 +203,8 @@ int PrintFileName() {
     // WM_GETTEXT does, and the system carries it across.
     std::wstring text(static_cast<std::size_t>(SendMessageW(field, WM_GETTEXTLENGTH, 0, 0)) + 1,
                       L'\0');
-    text.resize(static_cast<std::size_t>(SendMessageW(
-        field, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(field, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     Print({Utf8(text)});
     return 0;
   }

@@ -79,6 +79,7 @@ void DialerProgram::Dispatch(const ProgramEvent& event) {
     void operator()(const events::TableReadDone& e) { p.OnTableReadDone(e.read); }
     void operator()(const events::ImportProgressDue& e) { p.OnImportProgressDue(e.import); }
     void operator()(const events::TextReadDone& e) { p.OnTextReadDone(e.read); }
+    void operator()(const events::RepeatCheckDue&) { p.OnRepeatCheckDue(); }
   };
   std::visit(Handlers{*this}, event);
 }

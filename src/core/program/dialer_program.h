@@ -27,6 +27,7 @@
 #include "core/journal/session_journal.h"
 #include "core/link/phone_status_tracker.h"
 #include "core/link/report_stream.h"
+#include "core/numbers/repeat_check.h"
 #include "core/numbers/row_store.h"
 #include "core/numbers/row_times.h"
 #include "core/pacing/pacer.h"
@@ -113,6 +114,10 @@ class DialerProgram {
   // A test seam: from this size on a number file is read on a worker.
   void SetReadOnWorkerBytesForTests(std::uintmax_t bytes) { readOnWorkerBytes_ = bytes; }
   static constexpr std::uintmax_t kReadOnWorkerBytes = 1 << 20;
+  // A test seam: the rows the check after an import takes between events.
+  void SetRepeatCheckSliceForTests(int rows) { repeatCheckSlice_ = rows; }
+  // About 30 ms of the check; a list this long or shorter is checked at once.
+  static constexpr int kRepeatCheckSlice = 1 << 18;
   static constexpr std::chrono::milliseconds kImportProgressAfter{500};
   static constexpr std::chrono::milliseconds kImportProgressEvery{100};
 
@@ -356,11 +361,17 @@ class DialerProgram {
   void PostImportProgress(std::chrono::milliseconds delay);
   // The rows read into the list, or the box that says why none were.
   void TakeTable(const std::filesystem::path& path, TableRead& read);
-  // The files dropped at once are done: one check of their rows.
-  void EndImportGroup();
+  // The files dropped at once are done: one check of their rows. True while
+  // the check goes on between events; the queue waits for it.
+  bool EndImportGroup();
   // After an import: rows on the do-not-call list get 免打扰, and the user
-  // is asked about numbers the list already held.
-  void CheckImported(int firstRow);
+  // is asked about numbers the list already held. A long list is checked a
+  // slice at a time, each after the events that came meanwhile; true while
+  // that goes on.
+  bool CheckImported(int firstRow);
+  bool ContinueCheck();
+  void OnRepeatCheckDue();
+  void EndCheck(const RepeatCheck& check);
   void LoadLabels();
   // 设置.ini read into the pacing, made with the defaults when missing.
   void LoadPacingSettings();
@@ -456,6 +467,8 @@ class DialerProgram {
   std::chrono::milliseconds progressAfter_ = kImportProgressAfter;
   std::uintmax_t readOnWorkerBytes_ = kReadOnWorkerBytes;
   std::chrono::milliseconds progressEvery_ = kImportProgressEvery;
+  std::unique_ptr<RepeatCheck> repeatCheck_;
+  int repeatCheckSlice_ = kRepeatCheckSlice;
 
   std::unique_ptr<adb::AdbLink> adbLink_;
   adb::AdbServerSetup adbSetup_;

@@ -94,20 +94,51 @@ void DialerProgram::OnDoNotCallChosen(int row) {
       list_.SetCellText(other, StatusColumn, texts::kRowDoNotCall);
 }
 
-void DialerProgram::CheckImported(int firstRow) {
+bool DialerProgram::CheckImported(int firstRow) {
   const int rows = rows_.RowCount();
-  if (firstRow >= rows) return;
+  if (firstRow >= rows) return false;
+  // The do-not-call rows are marked at once: the batch must never reach one
+  // before its mark.
   std::vector<int> doNotCall;
   const DoNotCallList list =
       DoNotCallList::FromLines(ReadListFile(frontEnd_, DoNotCallFile()).lines);
   if (!list.Empty())
     for (int row = firstRow; row < rows; ++row)
       if (list.Holds(rows_.NumberOf(row))) doNotCall.push_back(row);
-  // A repeat that is also not to be called is told as the latter.
-  std::vector<int> repeated;
-  std::ranges::set_difference(RepeatedRows(rows_, firstRow), doNotCall,
-                              std::back_inserter(repeated));
   for (int row : doNotCall) list_.SetCellText(row, StatusColumn, texts::kRowDoNotCall);
+  repeatCheck_ = std::make_unique<RepeatCheck>(rows_, firstRow, std::move(doNotCall));
+  return ContinueCheck();
+}
+
+bool DialerProgram::ContinueCheck() {
+  // Without a worker nothing comes back between slices: all at once.
+  const int slice = work_ != nullptr ? repeatCheckSlice_ : rows_.RowCount();
+  if (!repeatCheck_->Step(slice)) {
+    // The rows are in the list; the import ends with the check.
+    importProgressText_ = ConcatText({texts::kImporting, "100%"});
+    ShowDialingText();
+    work_->PostThen([](std::stop_token) { return 0; },
+                    [this](WorkOutcome<int>) { Handle(events::RepeatCheckDue{}); });
+    return true;
+  }
+  const std::unique_ptr<RepeatCheck> check = std::move(repeatCheck_);
+  if (!importProgressText_.empty()) {
+    importProgressText_.clear();
+    ShowDialingText();
+  }
+  EndCheck(*check);
+  return false;
+}
+
+void DialerProgram::OnRepeatCheckDue() {
+  if (!repeatCheck_ || ContinueCheck()) return;
+  importing_ = false;
+  ImportQueued();
+}
+
+void DialerProgram::EndCheck(const RepeatCheck& check) {
+  const std::vector<int>& doNotCall = check.DoNotCall();
+  const std::vector<int> repeated = check.Repeated();
   if (repeated.empty() && doNotCall.empty()) return;
 
   const Text doNotCallCount = IntToText(static_cast<std::int32_t>(doNotCall.size()));

@@ -65,14 +65,14 @@ void DialerProgram::ImportQueued() {
     } else {
       ImportTextFile(path);
     }
-    if (currentImport_.endsGroup) EndImportGroup();
+    if (currentImport_.endsGroup && EndImportGroup()) return;
   }
   importing_ = false;
 }
 
-void DialerProgram::EndImportGroup() {
+bool DialerProgram::EndImportGroup() {
   const int first = std::exchange(groupFirst_, -1);
-  if (first >= 0) CheckImported(first);
+  return first >= 0 && CheckImported(first);
 }
 
 void DialerProgram::StartTableRead(const std::filesystem::path& path, TableFileReader& reader) {
@@ -137,7 +137,7 @@ void DialerProgram::OnTextReadDone(TextRead& read) {
   const int first = rows_.RowCount();
   const int added = read.end > 0 ? AppendRecorded(first, std::move(read)) : 0;
   TextImported(path, first, added);
-  if (currentImport_.endsGroup) EndImportGroup();
+  if (currentImport_.endsGroup && EndImportGroup()) return;
   importing_ = false;
   ImportQueued();
 }
@@ -163,7 +163,7 @@ void DialerProgram::OnTableReadDone(TableRead& read) {
   importProgressText_.clear();
   ShowDialingText();
   TakeTable(currentImport_.path, read);
-  if (currentImport_.endsGroup) EndImportGroup();
+  if (currentImport_.endsGroup && EndImportGroup()) return;
   importing_ = false;
   ImportQueued();
 }

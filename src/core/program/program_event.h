@@ -102,6 +102,9 @@ struct ImportProgressDue {
   std::uint64_t import = 0;
 };
 
+// Time for the next slice of the check after an import.
+struct RepeatCheckDue {};
+
 // The exit step of a normal end.
 struct Exit {};
 
@@ -125,13 +128,12 @@ struct AdbTick {
 
 }  // namespace events
 
-using ProgramEvent =
-    std::variant<events::WindowCreated, events::ListenSucceeded, events::ListenFailed,
-                 events::ClientEntered, events::DataArrived, events::ClientLeft, events::Tick,
-                 events::TestDialClicked, events::AddressListClicked, events::StartClicked,
-                 events::StopClicked, events::NumberFileChosen, events::FilesDropped,
-                 events::MenuChosen, events::ListKey, events::ExportWritten, events::Exit,
-                 events::AdbConnected, events::AdbBytes, events::AdbClosed, events::AdbTick,
-                 events::TableReadDone, events::ImportProgressDue, events::TextReadDone>;
+using ProgramEvent = std::variant<
+    events::WindowCreated, events::ListenSucceeded, events::ListenFailed, events::ClientEntered,
+    events::DataArrived, events::ClientLeft, events::Tick, events::TestDialClicked,
+    events::AddressListClicked, events::StartClicked, events::StopClicked, events::NumberFileChosen,
+    events::FilesDropped, events::MenuChosen, events::ListKey, events::ExportWritten, events::Exit,
+    events::AdbConnected, events::AdbBytes, events::AdbClosed, events::AdbTick,
+    events::TableReadDone, events::ImportProgressDue, events::TextReadDone, events::RepeatCheckDue>;
 
 }  // namespace dialer
