@@ -1,6 +1,7 @@
 // Importing a number file of 1M and 10M lines (11-digit numbers, CR LF) into
 // the window's list, model and view together, against `wc -l` reading the
-// same file in the same run. Memory per row is what the import adds to the
+// same file in the same run, and the longest the window went unserved
+// meanwhile. Memory per row is what the import adds to the
 // heap beyond the file's own bytes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -88,6 +92,30 @@ struct Window {
   std::unique_ptr<QtProgram> program;
 };
 
+// The longest time the event thread went without turning its loop, seen by
+// a timer of 10 ms.
+class GapWatch {
+ public:
+  GapWatch() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Turned(); });
+    timer_.start(10);
+  }
+  void Turned() {
+    const auto now = std::chrono::steady_clock::now();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  double LongestMs() {
+    Turned();
+    return std::chrono::duration<double, std::milli>(longest_).count();
+  }
+
+ private:
+  QTimer timer_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration longest_{};
+};
+
 // Import and the view brought up to date: laid out and its visible rows painted.
 void ImportIntoList(benchmark::State& state) {
   const QString path = Files()[state.range(0)];
@@ -95,6 +123,7 @@ void ImportIntoList(benchmark::State& state) {
   double bytesPerRow = 0;
   double peakMiB = 0;
   double peakOverBaseMiB = 0;
+  double longestGapMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto window = std::make_unique<Window>();
@@ -102,6 +131,7 @@ void ImportIntoList(benchmark::State& state) {
     const std::size_t heapBefore = HeapInUse();
     ResetPeakResident();
     const long residentBefore = StatusKiB("VmRSS");
+    GapWatch gaps;
     state.ResumeTiming();
 
     window->program->Numbers().OnNumberFileChosen(path);
@@ -112,6 +142,7 @@ void ImportIntoList(benchmark::State& state) {
     view->viewport()->repaint();
 
     state.PauseTiming();
+    longestGapMs = std::max(longestGapMs, gaps.LongestMs());
     const int rows = window->program->Model().rowCount();
     if (rows != state.range(0)) state.SkipWithError("wrong row count");
     bytesPerRow = (static_cast<double>(HeapInUse() - heapBefore) - fileBytes) / rows;
@@ -123,6 +154,7 @@ void ImportIntoList(benchmark::State& state) {
   state.counters["bytes_per_row"] = bytesPerRow;
   state.counters["peak_MiB"] = peakMiB;
   state.counters["peak_over_start_MiB"] = peakOverBaseMiB;
+  state.counters["longest_gap_ms"] = longestGapMs;
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fileBytes));
 }
 

@@ -1,7 +1,8 @@
 // Any bytes as a CSV file, in any encoding and cut in pieces of any size: the
 // read ends (no crash, no hang), the rows are the same however the bytes were
-// cut, every cell is well-formed UTF-8 within the row and column limits, and
-// the import over the same rows hands on no more rows than were read.
+// cut, every cell is well-formed UTF-8 (or GBK, from a GBK file) within the
+// row and column limits, and the import over the same rows hands on no more
+// rows than were read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,19 +35,38 @@ struct Row {
   bool operator==(const Row&) const = default;
 };
 
+// ASCII and whole two-byte GBK characters, nothing else.
+bool IsGbkPairs(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) continue;
+    if (lead == 0x80 || lead == 0xFF || i + 1 == text.size()) return false;
+    const auto trail = static_cast<unsigned char>(text[++i]);
+    if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+  }
+  return true;
+}
+
 class Recording : public dialer::TableSink {
  public:
+  explicit Recording(dialer::CsvEncoding encoding) : encoding_(encoding) {}
   bool Row(std::span<const TableCell> cells) override {
     if (cells.size() > dialer::kMaxTableColumns) std::abort();
     auto& row = rows.emplace_back();
     for (const TableCell& cell : cells) {
-      if (!dialer::IsValidUtf8(cell.text)) std::abort();
+      // A GBK file's cells may go on as GBK; every other cell is UTF-8.
+      if (cell.gbk ? encoding_ != dialer::CsvEncoding::kGb18030 || !IsGbkPairs(cell.text)
+                   : !dialer::IsValidUtf8(cell.text))
+        std::abort();
       if ((cell.kind == CellKind::kEmpty) != cell.text.empty()) std::abort();
       row.cells.emplace_back(cell.text, cell.kind);
     }
     return true;
   }
   std::vector<::Row> rows;
+
+ private:
+  dialer::CsvEncoding encoding_;
 };
 
 class Counting : public dialer::ImportedRowSink {
@@ -69,12 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes = input.Rest();
   const dialer::GbkPairsToUtf16Function decodePairs = PairsAsReplacement;
 
-  Recording whole;
+  Recording whole(encoding);
   dialer::CsvReader wholeReader(encoding, decodePairs, whole);
   wholeReader.Feed(bytes);
   const dialer::TableReadResult wholeResult = wholeReader.Finish();
 
-  Recording cut;
+  Recording cut(encoding);
   dialer::CsvReader cutReader(encoding, decodePairs, cut);
   for (std::size_t at = 0; at < bytes.size(); at += piece)
     if (!cutReader.Feed(bytes.substr(at, piece))) break;

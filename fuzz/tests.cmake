@@ -22,10 +22,14 @@ foreach(name IN LISTS DIALER_FUZZ_TARGETS DIALER_FUZZ_STORE_TARGETS)
            COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   set_tests_properties(FuzzReplay.${name} PROPERTIES LABELS fuzz TIMEOUT 120)
 
-  # The journal's target writes and reads files for each input: fewer of them.
+  # The journal's and the workbook's targets write and read files for each
+  # input: fewer of them (the workbook's 50,000 took over the test's two
+  # minutes on a loaded machine).
   set(runs ${DIALER_FUZZ_SHORT_RUNS})
   if(name STREQUAL journal_reader)
     set(runs 1000)
+  elseif(name STREQUAL xlsx_list_reader)
+    set(runs 10000)
   endif()
   add_test(NAME FuzzShort.${name}
            COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_short.sh
