@@ -157,7 +157,7 @@ TEST(TextImportWorkerTest, TheCheckAfterAnImportGoesASliceAtATime) {
   Rig rig;
   rig.front.Release();
   rig.program.SetRepeatCheckSliceForTests(4);
-  std::ofstream(rig.dir.Path() / std::filesystem::path(u8"免打扰.txt")) << "13800000008\r\n";
+  std::ofstream(rig.program.DoNotCallFile(), std::ios::binary) << "13800000008\r\n";
   rig.program.Handle(events::NumberFileChosen{rig.dir.Write("first.txt", "13800000001")});
   ASSERT_FALSE(rig.program.Importing());
 

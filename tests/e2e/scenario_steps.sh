@@ -303,11 +303,13 @@ step_copy_below_rows() {
 }
 
 step_cells_of_row() {
-  local text status=0
-  text=$(drv_cell "$1" "$2") || status=$?
+  local status=0
+  drv_cell "$1" "$2" >/dev/null || status=$?
   if [ $status = 2 ]; then not_seen "cells"; return 0; fi
-  [ "$text" = "$3" ] || fail "row $1 column $2 reads '$text', not '$3'"
+  # The phone's last report may still be on its way to the list.
+  wait_for 10 cell_reads "$1" "$2" "$3" || fail "row $1 column $2 reads '$(drv_cell "$1" "$2")', not '$3'"
 }
+cell_reads() { [ "$(drv_cell "$1" "$2")" = "$3" ]; }
 
 # 导出结果 (the popup's fourth item, on row 0) to a file of $work typed into
 # the real save dialog.
