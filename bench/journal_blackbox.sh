@@ -67,6 +67,25 @@ stop_program() {
   pid=""
   sleep 0.3
 }
+# A drop's import runs on a worker: the drop is answered before the list has
+# its rows. It is whole, and kept, once the journal holds all of its text
+# beside the database and the log has taken the record naming it (the log
+# has grown since before the drop, then stays still for half a second).
+wal_state() { stat -c %s:%Y "$1"/*-wal 2>/dev/null || true; }
+wait_journaled() {
+  local size before=$3 last="" same=0 now
+  size=$(stat -c %s "$2")
+  until [ -n "$(find "$1" -name '*.import-*' -size "${size}c" 2>/dev/null)" ] &&
+    [ "$(wal_state "$1")" != "$before" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended" >&2; exit 1; }
+    sleep 0.05
+  done
+  while [ $same -lt 5 ]; do
+    now=$(wal_state "$1")
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0 last=$now; fi
+    sleep 0.1
+  done
+}
 drop_ms() {
   local begin
   begin=$(now_ms)
@@ -110,7 +129,9 @@ offer=() shown=() replaced=()
   launch "$work/data"
   wait_windows 1
   main=$(windows_of_program | head -1)
+  wal=$(wal_state "$work/data")
   drop_ms "$main" 100 200 "$work/big.txt" >/dev/null
+  wait_journaled "$work/data" "$work/big.txt" "$wal"
   stop_program
   begin=$(now_ms)
   launch "$work/data"
