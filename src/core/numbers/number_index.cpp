@@ -1,8 +1,10 @@
 #include "core/numbers/number_index.h"
 
 #include <bit>
+#include <cstdlib>
 
 #include "core/numbers/normalized_number.h"
+#include "core/text/fatal_error.h"
 
 namespace dialer {
 namespace {
@@ -19,9 +21,13 @@ std::uint64_t Mix(std::uint64_t key) {
 
 }  // namespace
 
+void NumberIndex::Free::operator()(std::uint32_t* slots) const { std::free(slots); }
+
 NumberIndex::NumberIndex(const RowStore& rows) : rows_(rows) {
   const auto count = static_cast<std::uint64_t>(rows.RowCount());
-  slots_.assign(static_cast<std::size_t>(count + count / 2 + 16), 0);
+  slotCount_ = static_cast<std::size_t>(count + count / 2 + 16);
+  slots_.reset(static_cast<std::uint32_t*>(std::calloc(slotCount_, sizeof(std::uint32_t))));
+  if (!slots_) throw AllocationFailure(slotCount_ * sizeof(std::uint32_t));
   indexBits_ = static_cast<int>(std::bit_width(count + 1));
 }
 
@@ -30,7 +36,7 @@ NumberIndex::Probe NumberIndex::ProbeOf(int row, std::uint64_t key) const {
   // The tag: as many of the mix's low bits as the slot has room for beside
   // the row.
   const std::uint64_t tag = (mixed << indexBits_) & 0xFFFFFFFFull;
-  const auto at = static_cast<std::size_t>((mixed >> 32) * slots_.size() >> 32);
+  const auto at = static_cast<std::size_t>((mixed >> 32) * slotCount_ >> 32);
   return Probe{row, key, tag, at};
 }
 
@@ -48,7 +54,7 @@ bool NumberIndex::Insert(const Probe& probe) {
       const int other = static_cast<int>((slot & indexMask) - 1);
       if (NumberKey(rows_.NumberOf(other)) == probe.key) return true;
     }
-    if (++at == slots_.size()) at = 0;
+    if (++at == slotCount_) at = 0;
   }
 }
 

@@ -5,7 +5,9 @@
 // rows take 60 MB for the moments of the check and no string per number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/numbers/row_store.h"
@@ -35,8 +37,16 @@ class NumberIndex {
   Probe ProbeOf(int row, std::uint64_t key) const;
   bool Insert(const Probe& probe);
 
+  struct Free {
+    void operator()(std::uint32_t* slots) const;
+  };
+
   const RowStore& rows_;
-  std::vector<std::uint32_t> slots_;  // 0: empty; else row + 1 and tag bits
+  // 0: empty; else row + 1 and tag bits. Zeroed memory from the system, not
+  // written zeros: the pages come as the rows reach them, so making the
+  // index costs nothing before the first slice of a check.
+  std::unique_ptr<std::uint32_t[], Free> slots_;
+  std::size_t slotCount_ = 0;
   int indexBits_ = 0;
 };
 

@@ -370,6 +370,7 @@ class DialerProgram {
   // that goes on.
   bool CheckImported(int firstRow);
   bool ContinueCheck();
+  void PostCheckSlice();
   void OnRepeatCheckDue();
   void EndCheck(const RepeatCheck& check);
   void LoadLabels();

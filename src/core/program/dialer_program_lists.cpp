@@ -107,18 +107,25 @@ bool DialerProgram::CheckImported(int firstRow) {
       if (list.Holds(rows_.NumberOf(row))) doNotCall.push_back(row);
   for (int row : doNotCall) list_.SetCellText(row, StatusColumn, texts::kRowDoNotCall);
   repeatCheck_ = std::make_unique<RepeatCheck>(rows_, firstRow, std::move(doNotCall));
-  return ContinueCheck();
+  // Without a worker nothing comes back between slices: all at once. With
+  // one, a long list's first slice waits too: showing the rows took time.
+  if (work_ == nullptr || rows <= repeatCheckSlice_) return ContinueCheck();
+  PostCheckSlice();
+  return true;
+}
+
+void DialerProgram::PostCheckSlice() {
+  // The rows are in the list; the import ends with the check.
+  importProgressText_ = ConcatText({texts::kImporting, "100%"});
+  ShowDialingText();
+  work_->PostThen([](std::stop_token) { return 0; },
+                  [this](WorkOutcome<int>) { Handle(events::RepeatCheckDue{}); });
 }
 
 bool DialerProgram::ContinueCheck() {
-  // Without a worker nothing comes back between slices: all at once.
   const int slice = work_ != nullptr ? repeatCheckSlice_ : rows_.RowCount();
   if (!repeatCheck_->Step(slice)) {
-    // The rows are in the list; the import ends with the check.
-    importProgressText_ = ConcatText({texts::kImporting, "100%"});
-    ShowDialingText();
-    work_->PostThen([](std::stop_token) { return 0; },
-                    [this](WorkOutcome<int>) { Handle(events::RepeatCheckDue{}); });
+    PostCheckSlice();
     return true;
   }
   const std::unique_ptr<RepeatCheck> check = std::move(repeatCheck_);
