@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "common/fake_front_end.h"
@@ -182,10 +183,18 @@ class GatedReader final : public TableFileReader {
     sink.Row(header);
     sink.Row(row);
     sink.Progress(37, 100);
+    // The stop wakes the wait under the mutex, so that it cannot come between
+    // the wait's look at it and its sleep. (The condition variable's own wait
+    // with a stop token lost that wake-up under wine, once in a few hundred.)
+    const std::stop_callback wake(stop, [this] {
+      const std::lock_guard lock(mutex_);
+      changed_.notify_all();
+    });
     std::unique_lock lock(mutex_);
     ++reached_;
     changed_.notify_all();
-    if (!changed_.wait(lock, stop, [this] { return released_; })) {
+    changed_.wait(lock, [this, &stop] { return released_ || stop.stop_requested(); });
+    if (!released_) {
       outcome.failure = TableError::kStopped;
       return outcome;
     }
@@ -205,7 +214,7 @@ class GatedReader final : public TableFileReader {
 
  private:
   std::mutex mutex_;
-  std::condition_variable_any changed_;
+  std::condition_variable changed_;
   int reached_ = 0;
   bool released_ = false;
 };
