@@ -74,45 +74,24 @@ TEST(TeamProgramWalk, ThreePhonesOneListTwoDrops) {
   ASSERT_TRUE(core.TeamMode());
   std::ofstream(dir / "listening") << "yes\n";
 
-  const auto connected = [&] {
-    int count = 0;
-    for (const DialerProgram::PhoneView& phone : core.Phones()) count += phone.connected;
-    return count;
-  };
-  ASSERT_TRUE(WaitFor([&] { return connected() == 3; }, 20000)) << connected();
+  ASSERT_TRUE(WaitFor([&] { return test::ConnectedPhones(core) == 3; }, 20000))
+      << test::ConnectedPhones(core);
   core.Handle(events::MenuChosen{MenuCommand::PhoneList, -1});
 
-  const std::vector<std::string>& numbers = test::kTeamWalkNumbers;
-  std::string file;
-  for (const std::string& number : numbers) file += number + "\r\n";
+  const std::string file = test::TeamWalkFile();
   std::ofstream(folder / "numbers.txt", std::ios::binary) << file;
   core.Handle(events::NumberFileChosen{folder / "numbers.txt"});
   program.Window().startButton->click();
 
   // The phones' view with every phone on a row of its own, for the README.
   if (!Env("TEAM_WALK_SHOT").empty()) {
-    const bool allDialling = WaitFor(
-        [&] {
-          int dialling = 0;
-          for (const DialerProgram::PhoneView& phone : core.Phones()) dialling += phone.row >= 0;
-          return dialling == 3;
-        },
-        5000);
+    const bool allDialling = WaitFor([&] { return test::DiallingPhones(core) == 3; }, 5000);
     if (allDialling) WaitFor([] { return false; }, 300);  // painted
     std::ofstream(dir / "shot-ready") << "yes\n";
     WaitFor([&] { return std::filesystem::exists(dir / "shot-done"); }, 15000);
   }
 
-  const RowStore& rows = core.Rows();
-  const int count = static_cast<int>(numbers.size());
-  const auto settled = [&] {
-    for (int row = 0; row < count; ++row) {
-      const Text status = rows.CellText(row, StatusColumn);
-      if (status != texts::kRowDone && status != texts::kRowInterrupted) return false;
-    }
-    return connected() == 1;
-  };
-  ASSERT_TRUE(WaitFor(settled, 80000));
+  ASSERT_TRUE(WaitFor([&] { return test::TeamWalkSettled(core); }, 80000));
 
   ASSERT_TRUE(
       WaitFor([&] { return !test::DialsInLog(dir / "phones.log", "127.0.0.3").empty(); }, 5000));

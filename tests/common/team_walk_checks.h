@@ -21,6 +21,34 @@ namespace dialer::test {
 inline const std::vector<std::string> kTeamWalkNumbers = {"10030", "10031", "10032", "10033",
                                                           "10034", "10035", "10036", "10037"};
 
+// The walk's list as a number file.
+inline std::string TeamWalkFile() {
+  std::string file;
+  for (const std::string& number : kTeamWalkNumbers) file += number + "\r\n";
+  return file;
+}
+
+// Phones connected now, and phones that hold a row now.
+inline int ConnectedPhones(const DialerProgram& core) {
+  int count = 0;
+  for (const DialerProgram::PhoneView& phone : core.Phones()) count += phone.connected;
+  return count;
+}
+inline int DiallingPhones(const DialerProgram& core) {
+  int count = 0;
+  for (const DialerProgram::PhoneView& phone : core.Phones()) count += phone.row >= 0;
+  return count;
+}
+
+// The walk is over: every row is OK or 中断, and only the adb phone is left.
+inline bool TeamWalkSettled(const DialerProgram& core) {
+  for (int row = 0; row < static_cast<int>(kTeamWalkNumbers.size()); ++row) {
+    const Text status = core.Rows().CellText(row, StatusColumn);
+    if (status != texts::kRowDone && status != texts::kRowInterrupted) return false;
+  }
+  return ConnectedPhones(core) == 1;
+}
+
 // How often each number was dialled, by the "dial NUMBER" lines of a log;
 // with `who`, only the lines that start with that phone's address.
 inline std::map<std::string, int> DialsInLog(const std::filesystem::path& log,

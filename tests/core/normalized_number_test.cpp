@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/numbers/number_index.h"
+#include "core/numbers/repeat_check.h"
 #include "core/numbers/row_store.h"
 
 namespace dialer {

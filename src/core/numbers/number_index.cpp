@@ -82,13 +82,4 @@ void NumberIndex::AddRows(int first, int last, int reportFrom, std::vector<int>&
   }
 }
 
-std::vector<int> RepeatedRows(const RowStore& rows, int firstNew) {
-  std::vector<int> repeated;
-  const int count = rows.RowCount();
-  if (firstNew >= count) return repeated;
-  NumberIndex index(rows);
-  index.AddRows(0, count, firstNew, repeated);
-  return repeated;
-}
-
 }  // namespace dialer

@@ -50,8 +50,4 @@ class NumberIndex {
   int indexBits_ = 0;
 };
 
-// The rows from `firstNew` on whose number an earlier row of the list (new or
-// not) already holds, in row order: the later copies.
-std::vector<int> RepeatedRows(const RowStore& rows, int firstNew);
-
 }  // namespace dialer

@@ -25,4 +25,11 @@ std::vector<int> RepeatCheck::Repeated() const {
   return repeated;
 }
 
+std::vector<int> RepeatedRows(const RowStore& rows, int firstNew) {
+  if (firstNew >= rows.RowCount()) return {};
+  RepeatCheck check(rows, firstNew, {});
+  check.Step(rows.RowCount());
+  return check.Repeated();
+}
+
 }  // namespace dialer

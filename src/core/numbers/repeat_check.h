@@ -33,4 +33,8 @@ class RepeatCheck {
   std::vector<int> doNotCall_;
 };
 
+// The rows from `firstNew` on whose number an earlier row of the list (new or
+// not) already holds, in row order: the later copies; checked all at once.
+std::vector<int> RepeatedRows(const RowStore& rows, int firstNew);
+
 }  // namespace dialer

@@ -6,7 +6,6 @@
 
 #include "core/numbers/do_not_call_list.h"
 #include "core/numbers/normalized_number.h"
-#include "core/numbers/number_index.h"
 #include "core/numbers/text_list_file.h"
 #include "core/program/dialer_program.h"
 #include "core/text/fixed_texts.h"
